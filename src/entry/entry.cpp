@@ -1,0 +1,222 @@
+#include "entry/entry.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
+#include "day_count/day_count.h"
+
+namespace agecalc {
+
+using namespace std::chrono;
+
+namespace {
+
+struct Variant {
+    char key;
+    Questions questions;
+    bool measured_today;
+    bool line_end_before_last_clear;
+};
+
+constexpr std::array<Variant, 9> variants{{
+    {'A', Questions::whole_date, true, false},
+    {'B', Questions::whole_date, true, false},
+    {'C', Questions::whole_date, true, false},
+    {'D', Questions::whole_date, true, false},
+    {'E', Questions::year, false, false},
+    {'F', Questions::month_and_year, false, false},
+    {'G', Questions::whole_date, false, false},
+    {'H', Questions::whole_date, false, false},
+    {'I', Questions::whole_date, false, true},
+}};
+
+constexpr int fixed_year_bound = 97;
+
+// One question of the dialogue: its prompt, whether a line end follows the
+// answer, the range its value must lie in and the message for a value outside it.
+struct Question {
+    std::string_view prompt;
+    bool line_end_after_answer;
+    int low;
+    int high;
+    std::string_view range_message;
+    bool range_message_names_bound;
+};
+
+constexpr Question day_question{
+    "\n\n Please enter your 'DAY' of birth\n then press 'ENTER' key: ", false, 1, 31, "\n DAY must be in range 1-31",
+    false};
+
+constexpr Question month_question{"\n\n Please enter your 'MONTH' of birth in range 1-12\n then press 'ENTER' key: ",
+                                  true,
+                                  1,
+                                  12,
+                                  "\n MONTH must be in range 1-12",
+                                  false};
+
+Question year_question(int bound) {
+    return {"\n\n Please enter your 'YEAR' of birth,last two digit only\n then press 'ENTER' key: ",
+            true,
+            0,
+            bound,
+            "\n YEAR must be two digit in range 00-",
+            true};
+}
+
+bool is_all_digits(std::string_view word) {
+    return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+struct Answer {
+    std::string word;
+    int value;
+};
+
+// Asks `question` until a word of digits with a value in range is typed.
+// The screen is cleared after every answer, so a message stands alone above
+// the repeated prompt. Returns nothing at end of input.
+std::optional<Answer> ask(Console& console, const Question& question) {
+    for (;;) {
+        console.write(question.prompt);
+        auto word = console.read_word();
+        if (!word) return std::nullopt;
+        if (question.line_end_after_answer) console.end_line();
+        console.clear_screen();
+        if (!is_all_digits(*word)) {
+            console.write("\n Must be an integer number");
+            continue;
+        }
+        const int value = word_value(*word);
+        if (value >= question.low && value <= question.high) return Answer{std::move(*word), value};
+        console.write(question.range_message);
+        if (question.range_message_names_bound) console.write_number(question.high);
+    }
+}
+
+bool is_month(int month) { return month >= 1 && month <= 12; }
+
+// The checks of the day/month loop, each with the request it writes when it
+// fires. A day below 1 fires the first two in any month.
+bool needs_day_up_to_31(int day, int month) {
+    return day < 1 || (day > 31 && days_in_common_year_month(month) == 31);
+}
+bool needs_day_up_to_30(int day, int month) {
+    return day < 1 || (day > 30 && days_in_common_year_month(month) == 30);
+}
+bool needs_february_day(int day, int month) { return month == 2 && (day < 1 || day > 28); }
+bool needs_month(int /*day*/, int month) { return !is_month(month); }
+
+struct Check {
+    bool (*fires)(int day, int month);
+    std::string_view request;
+};
+
+constexpr std::array<Check, 4> day_month_checks{{
+    {needs_day_up_to_31, "Please enter 'DAY' in range 1-31: \nenter day : "},
+    {needs_day_up_to_30, " Please enter 'DAY' in range 1-30 for month 4, 6, 9, and 11: \n enter day : "},
+    {needs_february_day, "Please enter number in range 1-28 for Feb.: \nenter day : "},
+    {needs_month, "Please enter 'MONTH' in range 1-12: \nenter day : "},
+}};
+
+bool is_real_day_of_month(int day, int month) {
+    return is_month(month) && day >= 1 && day <= days_in_common_year_month(month);
+}
+
+// Reads day and month again after a check's request. The words get no test
+// of their own; one that is not all digits counts as 0, which the checks then
+// ask again for. Returns false at end of input.
+bool reread_day_and_month(Console& console, BirthEntry& entry) {
+    auto day = console.read_word();
+    if (!day) return false;
+    entry.day = word_value(*day);
+    entry.day_text = std::move(*day);
+    console.write("enter month again : ");
+    const auto month = console.read_word();
+    if (!month) return false;
+    console.end_line();
+    entry.month = word_value(*month);
+    return true;
+}
+
+// Runs the day/month checks, pass after pass, until the day exists in the
+// month. Nothing here clears the screen. Returns false at end of input.
+bool settle_day_and_month(Console& console, BirthEntry& entry) {
+    do {
+        for (const Check& check : day_month_checks) {
+            if (!check.fires(entry.day, entry.month)) continue;
+            console.write(check.request);
+            if (!reread_day_and_month(console, entry)) return false;
+        }
+    } while (!is_real_day_of_month(entry.day, entry.month));
+    return true;
+}
+
+// Asks the questions of `questions` into `entry`, each answer leaving the
+// screen cleared. Returns false at end of input.
+bool ask_questions(Console& console, Questions questions, int year_bound, BirthEntry& entry) {
+    if (questions == Questions::whole_date) {
+        auto day = ask(console, day_question);
+        if (!day) return false;
+        console.clear_screen();
+        entry.day = day->value;
+        entry.day_text = std::move(day->word);
+    }
+    if (questions != Questions::year) {
+        const auto month = ask(console, month_question);
+        if (!month) return false;
+        console.clear_screen();
+        entry.month = month->value;
+    }
+    if (questions == Questions::whole_date && !settle_day_and_month(console, entry)) return false;
+    const auto year = ask(console, year_question(year_bound));
+    if (!year) return false;
+    entry.year = year->value;
+    return true;
+}
+
+}  // namespace
+
+EntryRules entry_rules(char key, std::optional<year_month_day> today) {
+    const auto variant = std::find_if(variants.begin(), variants.end(), [key](const Variant& v) { return v.key == key; });
+    if (variant == variants.end()) throw std::invalid_argument("no entry variant for this key");
+    EntryRules rules{variant->questions, fixed_year_bound, std::nullopt, variant->line_end_before_last_clear};
+    if (variant->measured_today) {
+        // The bound is formed as the 16-bit unsigned value the year range message shows.
+        rules.year_bound = static_cast<std::uint16_t>(static_cast<int>(today.value().year()) - 1900);
+        rules.latest_birth = today;
+    }
+    return rules;
+}
+
+year_month_day BirthEntry::date() const {
+    return std::chrono::year{full_year()} / std::chrono::month{static_cast<unsigned>(month)} /
+           std::chrono::day{static_cast<unsigned>(day)};
+}
+
+std::optional<BirthEntry> enter_birth_date(Console& console, const EntryRules& rules) {
+    for (;;) {
+        BirthEntry entry;
+        if (!ask_questions(console, rules.questions, rules.year_bound, entry)) return std::nullopt;
+        if (rules.latest_birth && entry.date() > *rules.latest_birth) {
+            // Written on the window cleared after the year was read, like the year's own messages.
+            console.write("\n Date of birth must not be after today");
+            continue;
+        }
+        if (rules.line_end_before_last_clear) console.end_line();
+        console.clear_screen();
+        return entry;
+    }
+}
+
+int word_value(std::string_view word) {
+    constexpr int ceiling = 1'000'000;
+    if (!is_all_digits(word)) return 0;
+    int value = 0;
+    for (const char digit : word) value = std::min(ceiling, value * 10 + (digit - '0'));
+    return value;
+}
+
+}  // namespace agecalc
