@@ -1,0 +1,62 @@
+#include "ages_today/ages_today.h"
+
+#include "day_count/day_count.h"
+
+namespace agecalc {
+
+using std::chrono::year_month_day;
+
+namespace {
+
+// Runs the dialogue of key `key` against today's date, read before the first
+// prompt, and lets `print(birth, today)` write the result line.
+template <typename Print>
+Outcome on_current_day(Console& console, char key, Print print) {
+    const year_month_day today = console.today();
+    return run_calculation(console, entry_rules(key, today),
+                           [&](const BirthEntry& entry) { print(entry.date(), today); });
+}
+
+}  // namespace
+
+Outcome age_in_years_current_date(Console& console) {
+    return on_current_day(console, 'A', [&](year_month_day birth, year_month_day today) {
+        console.write("\n\n   You are now ");
+        console.write_number(period_between(birth, today).years);
+        console.write(" years old.\n");
+    });
+}
+
+Outcome age_in_years_months_current_date(Console& console) {
+    return on_current_day(console, 'B', [&](year_month_day birth, year_month_day today) {
+        const Period age = period_between(birth, today);
+        console.write("\n\n You are now ");
+        console.write_number(age.years);
+        console.write(" years ");
+        console.write_number(age.months);
+        console.write(" months old.\n");
+    });
+}
+
+Outcome age_in_years_months_days_current(Console& console) {
+    return on_current_day(console, 'C', [&](year_month_day birth, year_month_day today) {
+        const Period age = period_between(birth, today);
+        console.write("\n\n\n You are ");
+        console.write_number(age.days);
+        console.write(" day(s), ");
+        console.write_number(age.months);
+        console.write(" month(s) and ");
+        console.write_number(age.years);
+        console.write(" year(s) old.\n");
+    });
+}
+
+Outcome age_in_days_current_date(Console& console) {
+    return on_current_day(console, 'D', [&](year_month_day birth, year_month_day today) {
+        console.write("\n\n You are ");
+        console.write_number(days_between(birth, today));
+        console.write(" day(s) old.\n");
+    });
+}
+
+}  // namespace agecalc

@@ -1,0 +1,37 @@
+#include "weekday/weekday.h"
+
+#include <array>
+
+namespace agecalc {
+
+using namespace std::chrono;
+
+std::string_view weekday_name(weekday day) {
+    // Indexed from Sunday, as the calendar counts weekdays.
+    static constexpr std::array<std::string_view, 7> names{
+        " Sunday ", " Monday ", " Tuesday ", " Wednesday ", " Thursday, ", " Friday ", " Saturday ",
+    };
+    return day.ok() ? names[day.c_encoding()] : std::string_view{};
+}
+
+std::string_view month_name(month month_of_year) {
+    static constexpr std::array<std::string_view, 12> names{
+        " Janury ", " February ", " March ",     " April ",   " May ",      " June ",
+        " July ",   " August ",   " September ", " October ", " Novamber ", " December ",
+    };
+    return month_of_year.ok() ? names[static_cast<unsigned>(month_of_year) - 1] : std::string_view{};
+}
+
+Outcome day_of_Week(Console& console) {
+    return run_calculation(console, entry_rules('I'), [&](const BirthEntry& birth) {
+        const year_month_day date = birth.date();
+        console.write("\n\n\n You bone on");
+        console.write(weekday_name(weekday{sys_days{date}}));
+        console.write(birth.day_text);
+        console.write(month_name(date.month()));
+        console.write_number(birth.full_year());
+        console.end_line();
+    });
+}
+
+}  // namespace agecalc

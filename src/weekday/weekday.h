@@ -1,0 +1,22 @@
+// Menu key I: the weekday on which a person was born, with the date repeated.
+#pragma once
+
+#include <chrono>
+#include <string_view>
+
+#include "console/console.h"
+#include "entry/entry.h"
+
+namespace agecalc {
+
+Outcome day_of_Week(Console& console);
+
+// The weekday's name as the result line writes it, blanks around it (and a
+// comma after Thursday).
+std::string_view weekday_name(std::chrono::weekday weekday);
+
+// The month's name as the result line writes it, blanks around it; empty for
+// a value that is no month.
+std::string_view month_name(std::chrono::month month);
+
+}  // namespace agecalc
