@@ -1,0 +1,136 @@
+// The birth-date entry dialogue: its prompts, tests, messages, the day/month
+// loop, and the refusal of a birth date after today.
+#include <gtest/gtest.h>
+
+#include "entry/entry.h"
+#include "texts.h"
+
+namespace agecalc::testing {
+namespace {
+
+struct DialogueCase {
+    const char* name;
+    char key;
+    std::string answers;       // typed after the key
+    std::string dialogue;      // written between the menu's clear and the result line
+    std::string result;        // the result line
+    std::chrono::year_month_day today = date(1997, 3, 15);
+};
+
+class Dialogue : public ::testing::TestWithParam<DialogueCase> {};
+
+TEST_P(Dialogue, WritesEachPromptAndMessageInOrder) {
+    const DialogueCase& c = GetParam();
+    const SessionResult result = run_session(std::string(1, c.key) + " " + c.answers + "\nq", c.today);
+    EXPECT_EQ(result.output, menu + C + c.dialogue + c.result + menu + C + quit);
+    EXPECT_EQ(result.status, 0);
+}
+
+const std::string days_4587 = "\n\n You are 4587 day(s) old, on New Year Eve, 1997.\n";
+const std::string tail_85 = year_passed;  // the year 85, accepted
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, Dialogue,
+    ::testing::Values(
+        DialogueCase{"AllPass", 'h', "10 6 85", day_passed + month_passed + tail_85, days_4587},
+        DialogueCase{"LeadingZerosAreDigits", 'h', "010 06 085", day_passed + month_passed + tail_85, days_4587},
+        DialogueCase{"WordsTypedAheadAreUsedInTurn", 'h', "10 6\n85", day_passed + month_passed + tail_85, days_4587},
+        DialogueCase{"DayWithLetterOrSign", 'h', "x +7 -7 7a 10 6 85",
+                     day_prompt + C + not_integer + day_prompt + C + not_integer + day_prompt + C + not_integer +
+                         day_prompt + C + not_integer + day_passed + month_passed + tail_85,
+                     days_4587},
+        DialogueCase{"DayOutOfRange", 'h', "0 32 99999999999999999999 10 6 85",
+                     day_prompt + C + day_range + day_prompt + C + day_range + day_prompt + C + day_range +
+                         day_passed + month_passed + tail_85,
+                     days_4587},
+        DialogueCase{"MonthNotDigitsOrOutOfRange", 'h', "10 six 0 13 6 85",
+                     day_passed + month_prompt + "\n" + C + not_integer + month_prompt + "\n" + C + month_range +
+                         month_prompt + "\n" + C + month_range + month_passed + tail_85,
+                     days_4587},
+        DialogueCase{"YearNotDigitsOrAboveFixedBound", 'h', "10 6 8five 98 99 85",
+                     day_passed + month_passed + year_prompt + "\n" + C + not_integer + year_prompt + "\n" + C +
+                         year_range + "97" + year_prompt + "\n" + C + year_range + "97" + tail_85,
+                     days_4587},
+        DialogueCase{"YearOnlyForE", 'e', "0", year_passed, "\n\n\nYou will be 97 years old, on New Year's Eve's, 1997.\n"},
+        DialogueCase{"MonthAndYearForF", 'f', "13 1 98 00",
+                     month_prompt + "\n" + C + month_range + month_passed + year_prompt + "\n" + C + year_range +
+                         "97" + year_passed,
+                     "\n\n You will be 97 year(s) and 11 month(s) old, on the New Year's Eve's, 1997.\n"},
+        DialogueCase{"YearBoundFollowsTheCalendar", 'a', "15 3 127 105",
+                     day_passed + month_passed + year_prompt + "\n" + C + year_range + "126" + year_passed,
+                     "\n\n   You are now 21 years old.\n", date(2026, 12, 23)},
+        DialogueCase{"YearBoundIs97In1997ForKeysAToD", 'd', "15 3 98 97",
+                     day_passed + month_passed + year_prompt + "\n" + C + year_range + "97" + year_passed,
+                     "\n\n You are 0 day(s) old.\n"},
+        DialogueCase{"WeekdayWritesALineEndBeforeTheLastClear", 'i', "2 1 97", day_passed + month_passed +
+                     year_prompt + "\n" + C + "\n" + C, "\n\n\n You bone on Thursday, 2 Janury 1997\n"}),
+    [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
+
+// After the month the loop makes sure the day exists in the month; it
+// clears nothing, so its requests run on down the window.
+INSTANTIATE_TEST_SUITE_P(
+    DayMonthLoop, Dialogue,
+    ::testing::Values(
+        DialogueCase{"ThirtyFirstOfAThirtyDayMonth", 'h', "31 4 30 4 85",
+                     day_passed + month_passed + check_30 + month_again + tail_85,
+                     "\n\n You are 4628 day(s) old, on New Year Eve, 1997.\n"},
+        DialogueCase{"FebruaryNeverTakesThe29th", 'h', "30 2 29 2 28 2 96",
+                     day_passed + month_passed + check_feb + month_again + check_feb + month_again + year_passed,
+                     "\n\n You are 672 day(s) old, on New Year Eve, 1997.\n"},
+        DialogueCase{"NonDigitDayInTheLoopCountsAsZero", 'h', "30 2 x 2 15 2 96",
+                     day_passed + month_passed + check_feb + month_again + check_31 + month_again + year_passed,
+                     "\n\n You are 685 day(s) old, on New Year Eve, 1997.\n"},
+        DialogueCase{"MonthAbove12InTheLoopIsAskedAgain", 'h', "31 4 45 13 20 6 85",
+                     day_passed + month_passed + check_30 + month_again + check_month + month_again + tail_85,
+                     "\n\n You are 4577 day(s) old, on New Year Eve, 1997.\n"},
+        DialogueCase{"MonthZeroInTheLoopIsAskedAgain", 'h', "31 4 5 0 5 6 85",
+                     day_passed + month_passed + check_30 + month_again + check_month + month_again + tail_85,
+                     "\n\n You are 4592 day(s) old, on New Year Eve, 1997.\n"},
+        DialogueCase{"NonDigitMonthInTheLoopIsAskedAgain", 'h', "31 4 10 june 10 6 85",
+                     day_passed + month_passed + check_30 + month_again + check_month + month_again + tail_85,
+                     days_4587},
+        DialogueCase{"DayTextAsLastTypedInTheLoop", 'i', "31 4 07 7 65",
+                     day_passed + month_passed + check_30 + month_again + year_prompt + "\n" + C + "\n" + C,
+                     "\n\n\n You bone on Wednesday 07 July 1965\n"}),
+    [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
+
+// Keys A to D refuse a birth date after today and ask the whole date again.
+INSTANTIATE_TEST_SUITE_P(
+    BirthAfterToday, Dialogue,
+    ::testing::Values(
+        DialogueCase{"LaterThisYearIsRefused", 'a', "20 6 97 10 2 97",
+                     day_passed + month_passed + year_prompt + "\n" + C + after_today + day_passed + month_passed +
+                         year_passed,
+                     "\n\n   You are now 0 years old.\n"},
+        DialogueCase{"TomorrowIsRefusedTodayIsNot", 'c', "16 3 97 15 3 97",
+                     day_passed + month_passed + year_prompt + "\n" + C + after_today + day_passed + month_passed +
+                         year_passed,
+                     "\n\n\n You are 0 day(s), 0 month(s) and 0 year(s) old.\n"},
+        DialogueCase{"KeysEToINeverCompareWithToday", 'g', "20 6 97", day_passed + month_passed + year_passed,
+                     "\n\n You are 11 day(s), 6 month and 0 year(s) old.\n"}),
+    [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
+
+TEST(WordValue, IsHeldWholeAndNeverOverflows) {
+    EXPECT_EQ(word_value("7"), 7);
+    EXPECT_EQ(word_value("07"), 7);
+    EXPECT_EQ(word_value("105"), 105);
+    EXPECT_EQ(word_value("99999999999999999999"), 1'000'000);
+    EXPECT_EQ(word_value("-7"), 0);
+    EXPECT_EQ(word_value("7a"), 0);
+}
+
+TEST(EntryRules, KeysAToDMeasureOnTodayAndTheRestOnTheFixedBound) {
+    const EntryRules a = entry_rules('A', date(2026, 12, 23));
+    EXPECT_EQ(a.year_bound, 126);
+    EXPECT_EQ(a.latest_birth, date(2026, 12, 23));
+    EXPECT_EQ(a.questions, Questions::whole_date);
+    const EntryRules e = entry_rules('E');
+    EXPECT_EQ(e.year_bound, 97);
+    EXPECT_FALSE(e.latest_birth.has_value());
+    EXPECT_EQ(e.questions, Questions::year);
+    EXPECT_EQ(entry_rules('F').questions, Questions::month_and_year);
+    EXPECT_TRUE(entry_rules('I').line_end_before_last_clear);
+}
+
+}  // namespace
+}  // namespace agecalc::testing

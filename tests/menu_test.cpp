@@ -1,0 +1,79 @@
+// The menu loop: dispatch, the wrong-choice message, quitting and the end of input.
+#include <gtest/gtest.h>
+
+#include "texts.h"
+
+namespace agecalc::testing {
+namespace {
+
+struct MenuCase {
+    const char* name;
+    std::string typed;
+    std::string expected;
+    int status;
+};
+
+class MenuSession : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuSession, WritesExactlyThisAndEndsWithThisStatus) {
+    const MenuCase& c = GetParam();
+    const SessionResult result = run_session(c.typed);
+    EXPECT_EQ(result.output, c.expected);
+    EXPECT_EQ(result.status, c.status);
+}
+
+const std::string wrong = C + wrong_choice + menu;
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, MenuSession,
+    ::testing::Values(
+        MenuCase{"LowerQQuits", "q\n", menu + C + quit, 0},
+        MenuCase{"UpperQQuitsAndReadsNothingAfter", "Q trailing words\n", menu + C + quit, 0},
+        MenuCase{"WrongLetterGivesMessageAndMenu", "x\nq\n", menu + wrong + C + quit, 0},
+        MenuCase{"TwoLettersOnOneLineAreTwoChoices", "xy\nq\n", menu + wrong + wrong + C + quit, 0},
+        MenuCase{"LettersBeyondIAreWrong", "J j R z\nq", menu + wrong + wrong + wrong + wrong + C + quit, 0},
+        MenuCase{"DigitsAndPunctuationAreWrong", "0 9 ! ?\nq", menu + wrong + wrong + wrong + wrong + C + quit, 0},
+        MenuCase{"BlankLinesSelectNothing", "\n\n   \t \n q", menu + C + quit, 0},
+        MenuCase{"MultiByteCharacterIsOneWrongChoice", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82 q",
+                 menu + wrong + wrong + wrong + C + quit, 0},
+        MenuCase{"InvalidUtf8IsOneChoicePerByte", "\xff\xc3x q", menu + wrong + wrong + wrong + C + quit, 0},
+        MenuCase{"NulByteIsAWrongChoice", std::string("\0 q", 3), menu + wrong + C + quit, 0},
+        MenuCase{"EndOfInputAtMenuEndsWithStatus0", "", menu + "\n", 0},
+        MenuCase{"EndOfInputAfterBlanksAtMenu", "x \n\n", menu + wrong + "\n", 0},
+        MenuCase{"EndOfInputInsideQuestionsEndsWithStatus1", "h 10", menu + C + day_passed + month_prompt + "\n", 1},
+        MenuCase{"EndOfInputInDayMonthCheckEndsWithStatus1", "h 31 4 30",
+                 menu + C + day_passed + month_passed + check_30 + "enter month again : " + "\n", 1},
+        MenuCase{"EndOfInputAtYearEndsWithStatus1", "e", menu + C + year_prompt + "\n", 1}),
+    [](const ::testing::TestParamInfo<MenuCase>& param) { return std::string(param.param.name); });
+
+// Every letter, in either case, reaches its own calculation.
+TEST(MenuDispatch, EachLetterInEitherCaseRunsItsCalculation) {
+    const struct {
+        char key;
+        const char* answers;
+        const char* result_start;
+    } keys[] = {
+        {'a', "1 1 60", "\n\n   You are now "}, {'b', "1 1 60", "\n\n You are now "},
+        {'c', "1 1 60", "\n\n\n You are "},     {'d', "1 1 60", "\n\n You are "},
+        {'e', "60", "\n\n\nYou will be "},      {'f', "1 60", "\n\n You will be "},
+        {'g', "1 1 60", "\n\n You are "},       {'h', "1 1 60", "\n\n You are "},
+        {'i', "1 1 60", "\n\n\n You bone on"},
+    };
+    for (const auto& k : keys) {
+        for (const char key : {k.key, static_cast<char>(k.key - 'a' + 'A')}) {
+            const SessionResult result = run_session(std::string(1, key) + " " + k.answers + " q");
+            EXPECT_EQ(result_of(result.output).rfind(k.result_start, 0), 0u) << key << ": " << result.output;
+            EXPECT_EQ(result.status, 0) << key;
+        }
+    }
+}
+
+// The result stays on screen under the next menu; only the next menu read clears it.
+TEST(MenuDispatch, ResultLineIsFollowedDirectlyByTheMenu) {
+    const SessionResult result = run_session("   h 10 6 85 q");
+    EXPECT_EQ(result.output, menu + C + day_passed + month_passed + year_passed +
+                                 "\n\n You are 4587 day(s) old, on New Year Eve, 1997.\n" + menu + C + quit);
+}
+
+}  // namespace
+}  // namespace agecalc::testing

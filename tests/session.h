@@ -1,0 +1,52 @@
+// Runs the whole program on a scripted input with today's date fixed and
+// captures what it writes. Clearing the screen shows as "[CLS]".
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/memory_streams.h"
+#include "menu/menu.h"
+
+namespace agecalc::testing {
+
+inline constexpr std::string_view cls = "[CLS]";
+
+struct SessionResult {
+    std::string output;
+    int status;
+};
+
+inline std::chrono::year_month_day date(int year, unsigned month, unsigned day) {
+    return std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day};
+}
+
+inline std::string describe(std::chrono::year_month_day day) {
+    return std::to_string(static_cast<int>(day.year())) + "-" + std::to_string(static_cast<unsigned>(day.month())) +
+           "-" + std::to_string(static_cast<unsigned>(day.day()));
+}
+
+inline SessionResult run_session(std::string_view typed, std::chrono::year_month_day today = date(1997, 3, 15)) {
+    StringSource input(typed);
+    StringSink output;
+    int status = 0;
+    {
+        Console console(input, output, std::string(cls), [today] { return today; });
+        status = run_agecalc(console);
+    }
+    return {output.text(), status};
+}
+
+// The text between the last clear and the next menu: the result line of a
+// session that runs one calculation and quits.
+inline std::string result_of(const std::string& output) {
+    const std::size_t menu = output.rfind("\n\n\n\n\n\n\n\n This Program");
+    const std::size_t start = output.rfind(cls, menu);
+    if (menu == std::string::npos || start == std::string::npos) return "<no result>";
+    return output.substr(start + cls.size(), menu - start - cls.size());
+}
+
+}  // namespace agecalc::testing
