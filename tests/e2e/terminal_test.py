@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""End-to-end checks of agecalc in a real 80x25 pseudo-terminal under tmux.
+
+Usage: terminal_test.py AGECALC SCENARIO
+
+Each scenario starts agecalc in a private tmux server, types as a person
+would, and checks the screen. Waiting is always by polling the screen with a
+deadline. Exits 0 on success, 1 on failure and 77 (skipped) when tmux, or
+faketime for a scenario that fixes the date, is not installed.
+"""
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import uuid
+
+SKIPPED = 77
+DEADLINE = 10.0
+
+MENU = [
+    " This Program Calculats User's Date of Birth by Their Selections.",
+    "",
+    " Enter: A to see your age in completed years on the current day;",
+    "        B to see your age in completed years & months on the current day;",
+    "        C to see your age in years months & days on the current day;",
+    "        D to see your age in days on the Current day;",
+    "        E to see your age in completed years on New Year's Eve's;",
+    "        F to see your age in completed years & months on New Year's Eve's;",
+    "        G to see your age in years months & days on New Year's Eve's;",
+    "        H to see your age in days on New Year's Eve's;",
+    "        I to see your day of Week that you was born;",
+    "        Q to quit.",
+    "",
+    " Enter choice:",
+]
+WRONG = " Chois; A, B, C, D, E, F, G, H, I or Q only, please"
+
+
+class Failure(Exception):
+    pass
+
+
+class Terminal:
+    """One agecalc in a tmux pane of 80 columns by 25 lines."""
+
+    def __init__(self, command, env=None):
+        self.socket = "agecalc-test-" + uuid.uuid4().hex
+        self.folder = tempfile.TemporaryDirectory()
+        self.status_file = os.path.join(self.folder.name, "status")
+        environment = []
+        for name, value in (env or {}).items():
+            environment += ["-e", f"{name}={value}"]
+        # The shell keeps the pane open after agecalc ends, without writing
+        # to it, so its last screen stays as it left it.
+        wrapped = f"{command}; echo $? > {shlex.quote(self.status_file)}; exec sleep 600"
+        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "t", *environment, wrapped)
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+                                capture_output=True, text=True, timeout=DEADLINE)
+        if result.returncode != 0:
+            raise Failure(f"tmux {' '.join(args)}: {result.stderr.strip()}")
+        return result.stdout
+
+    def close(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True, timeout=DEADLINE)
+        self.folder.cleanup()
+
+    def screen(self):
+        lines = self.tmux("capture-pane", "-p", "-t", "t").split("\n")
+        lines = (lines + [""] * 25)[:25]
+        return [line.rstrip() for line in lines]
+
+    def cursor(self):
+        x, y = self.tmux("display-message", "-p", "-t", "t", "#{cursor_x} #{cursor_y}").split()
+        return int(x), int(y)
+
+    def type(self, *keys):
+        """Types each text followed by Enter."""
+        for key in keys:
+            self.tmux("send-keys", "-t", "t", "-l", key)
+            self.tmux("send-keys", "-t", "t", "Enter")
+
+    def control_d(self):
+        self.tmux("send-keys", "-t", "t", "C-d")
+
+    def wait_for(self, what, condition):
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end:
+            screen = self.screen()
+            if condition(screen):
+                return screen
+            time.sleep(0.02)
+        raise Failure(f"timed out waiting for {what}; the screen:\n" + "\n".join(self.screen()))
+
+    def wait_for_text(self, text):
+        return self.wait_for(repr(text), lambda screen: any(text in line for line in screen))
+
+    def wait_for_exit(self):
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end:
+            if os.path.exists(self.status_file):
+                with open(self.status_file) as status:
+                    text = status.read()
+                if text.endswith("\n"):
+                    return int(text)
+            time.sleep(0.02)
+        raise Failure("agecalc did not end")
+
+
+def expect(condition, message, screen=None):
+    if not condition:
+        if screen is not None:
+            message += "\nthe screen:\n" + "\n".join(f"{i:2}|{line}" for i, line in enumerate(screen))
+        raise Failure(message)
+
+
+def expect_menu_at(screen, first_row):
+    expect(screen[first_row:first_row + len(MENU)] == MENU, f"the menu from row {first_row}", screen)
+
+
+def menu_is_shown(screen):
+    return any(line == " Enter choice:" for line in screen)
+
+
+def scenario_menu(agecalc):
+    terminal = Terminal(agecalc)
+    try:
+        screen = terminal.wait_for("the menu", menu_is_shown)
+        expect(all(line == "" for line in screen[:8]), "eight empty lines above the menu", screen)
+        expect_menu_at(screen, 8)
+        expect(terminal.cursor() == (14, 21), f"cursor after 'Enter choice:', not at {terminal.cursor()}", screen)
+    finally:
+        terminal.close()
+
+
+def scenario_wrong_choice(agecalc):
+    terminal = Terminal(agecalc)
+    try:
+        terminal.wait_for("the menu", menu_is_shown)
+        terminal.type("x")
+        screen = terminal.wait_for("the message", lambda s: s[2] == WRONG and menu_is_shown(s))
+        expect(screen[:2] == ["", ""], "two empty lines above the message", screen)
+        expect(all(line == "" for line in screen[3:10]), "nothing between message and menu", screen)
+        expect_menu_at(screen, 10)
+    finally:
+        terminal.close()
+
+
+def result_screen(agecalc, keys, expected_line, expected_row):
+    terminal = Terminal(f"faketime '1997-03-15 12:00:00' {agecalc}", env={"TZ": "UTC"})
+    try:
+        terminal.wait_for("the menu", menu_is_shown)
+        terminal.type(keys[0])
+        for answer in keys[1:]:
+            terminal.wait_for_text("then press 'ENTER' key:")
+            terminal.type(answer)
+        screen = terminal.wait_for("the result", lambda s: expected_line in s and menu_is_shown(s))
+        expect(screen.index(expected_line) == expected_row, f"result on row {expected_row}", screen)
+        expect(all(line == "" for line in screen[:expected_row]), "empty lines above the result", screen)
+        expect(not any("Please enter" in line for line in screen), "no earlier prompt visible", screen)
+        expect(screen[-1] == " Enter choice:", "the menu below the result", screen)
+    finally:
+        terminal.close()
+
+
+def scenario_result_third_line(agecalc):
+    result_screen(agecalc, ["a", "15", "3", "60"], "   You are now 37 years old.", 2)
+
+
+def scenario_result_fourth_line_scrolls(agecalc):
+    # Written on the fourth line, the result moves up one when the menu fills the window.
+    result_screen(agecalc, ["c", "10", "1", "60"], " You are 5 day(s), 2 month(s) and 37 year(s) old.", 2)
+    result_screen(agecalc, ["i", "4", "7", "76"], " You bone on Sunday 4 July 1976", 2)
+
+
+def scenario_quit(agecalc):
+    terminal = Terminal(agecalc)
+    try:
+        terminal.wait_for("the menu", menu_is_shown)
+        terminal.type("q")
+        status = terminal.wait_for_exit()
+        screen = terminal.screen()
+        expect(screen[3:5] == [" Please press and hold 'Alt' buton", " then press 'F4' buton to exit..."],
+               "the quit text on the fourth and fifth lines", screen)
+        expect(all(line == "" for line in screen[:3] + screen[5:]), "an otherwise empty window", screen)
+        expect(status == 0, f"exit status 0, not {status}")
+    finally:
+        terminal.close()
+
+
+def scenario_end_of_input(agecalc):
+    for keys, status_wanted in (([], 0), (["h", "10"], 1)):
+        terminal = Terminal(agecalc)
+        try:
+            terminal.wait_for("the menu", menu_is_shown)
+            for key in keys:
+                terminal.type(key)
+            if keys:
+                terminal.wait_for_text("Please enter your 'MONTH'")
+            terminal.control_d()
+            status = terminal.wait_for_exit()
+            expect(status == status_wanted, f"Ctrl-D after {keys}: status {status_wanted}, not {status}")
+        finally:
+            terminal.close()
+
+
+def scenario_dumb_terminal_is_not_cleared(agecalc):
+    terminal = Terminal(f"env TERM=dumb {agecalc}")
+    try:
+        terminal.wait_for("the menu", menu_is_shown)
+        terminal.type("x")
+        screen = terminal.wait_for("the message", lambda s: any(WRONG in line for line in s))
+        expect(screen.count(" Enter choice:x") == 1, "the first menu and the typed letter still in view", screen)
+    finally:
+        terminal.close()
+
+
+SCENARIOS = {name[len("scenario_"):]: f for name, f in globals().items() if name.startswith("scenario_")}
+NEEDS_FAKETIME = {"result_third_line", "result_fourth_line_scrolls"}
+
+
+def main():
+    agecalc, name = os.path.abspath(sys.argv[1]), sys.argv[2]
+    if shutil.which("tmux") is None or (name in NEEDS_FAKETIME and shutil.which("faketime") is None):
+        print(f"skipped: {'faketime' if shutil.which('tmux') else 'tmux'} is not installed")
+        return SKIPPED
+    try:
+        SCENARIOS[name](agecalc)
+    except Failure as failure:
+        print(f"FAILED {name}: {failure}")
+        return 1
+    print(f"passed {name}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
