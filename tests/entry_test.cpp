@@ -17,6 +17,8 @@ struct DialogueCase {
     std::chrono::year_month_day today = date(1997, 3, 15);
 };
 
+std::ostream& operator<<(std::ostream& out, const DialogueCase& c) { return out << c.name; }
+
 class Dialogue : public ::testing::TestWithParam<DialogueCase> {};
 
 TEST_P(Dialogue, WritesEachPromptAndMessageInOrder) {

@@ -13,6 +13,8 @@ struct MenuCase {
     int status;
 };
 
+std::ostream& operator<<(std::ostream& out, const MenuCase& c) { return out << c.name; }
+
 class MenuSession : public ::testing::TestWithParam<MenuCase> {};
 
 TEST_P(MenuSession, WritesExactlyThisAndEndsWithThisStatus) {
