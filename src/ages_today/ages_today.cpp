@@ -21,41 +21,28 @@ Outcome on_current_day(Console& console, char key, Print print) {
 
 Outcome age_in_years_current_date(Console& console) {
     return on_current_day(console, 'A', [&](year_month_day birth, year_month_day today) {
-        console.write("\n\n   You are now ");
-        console.write_number(period_between(birth, today).years);
-        console.write(" years old.\n");
+        console.print("\n\n   You are now ", period_between(birth, today).years, " years old.\n");
     });
 }
 
 Outcome age_in_years_months_current_date(Console& console) {
     return on_current_day(console, 'B', [&](year_month_day birth, year_month_day today) {
         const Period age = period_between(birth, today);
-        console.write("\n\n You are now ");
-        console.write_number(age.years);
-        console.write(" years ");
-        console.write_number(age.months);
-        console.write(" months old.\n");
+        console.print("\n\n You are now ", age.years, " years ", age.months, " months old.\n");
     });
 }
 
 Outcome age_in_years_months_days_current(Console& console) {
     return on_current_day(console, 'C', [&](year_month_day birth, year_month_day today) {
         const Period age = period_between(birth, today);
-        console.write("\n\n\n You are ");
-        console.write_number(age.days);
-        console.write(" day(s), ");
-        console.write_number(age.months);
-        console.write(" month(s) and ");
-        console.write_number(age.years);
-        console.write(" year(s) old.\n");
+        console.print("\n\n\n You are ", age.days, " day(s), ", age.months, " month(s) and ", age.years,
+                      " year(s) old.\n");
     });
 }
 
 Outcome age_in_days_current_date(Console& console) {
     return on_current_day(console, 'D', [&](year_month_day birth, year_month_day today) {
-        console.write("\n\n You are ");
-        console.write_number(days_between(birth, today));
-        console.write(" day(s) old.\n");
+        console.print("\n\n You are ", days_between(birth, today), " day(s) old.\n");
     });
 }
 

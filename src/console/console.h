@@ -6,6 +6,7 @@
 
 #include <array>
 #include <chrono>
+#include <concepts>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -47,6 +48,11 @@ public:
     void write(std::string_view text);
     // Appends a number in decimal, with no padding and a minus sign if negative.
     void write_number(long number);
+    // Writes each part in turn: texts as they are, integers as numbers.
+    template <typename... Parts>
+    void print(const Parts&... parts) {
+        (write_part(parts), ...);
+    }
     // Ends the line. It does not flush: output waits until input must be waited for.
     void end_line() { write("\n"); }
     // Blanks the window and puts the cursor at its top left.
@@ -66,6 +72,9 @@ public:
     void flush();
 
 private:
+    void write_part(std::string_view text) { write(text); }
+    void write_part(std::integral auto number) { write_number(static_cast<long>(number)); }
+
     // The next input byte without taking it, refilling the buffer (after a
     // flush, since the read may wait) when it is empty; nothing at end of input.
     std::optional<unsigned char> peek();

@@ -25,12 +25,8 @@ std::string_view month_name(month month_of_year) {
 Outcome day_of_Week(Console& console) {
     return run_calculation(console, entry_rules('I'), [&](const BirthEntry& birth) {
         const year_month_day date = birth.date();
-        console.write("\n\n\n You bone on");
-        console.write(weekday_name(weekday{sys_days{date}}));
-        console.write(birth.day_text);
-        console.write(month_name(date.month()));
-        console.write_number(birth.full_year());
-        console.end_line();
+        console.print("\n\n\n You bone on", weekday_name(weekday{sys_days{date}}), birth.day_text,
+                      month_name(date.month()), birth.full_year(), "\n");
     });
 }
 
