@@ -11,16 +11,14 @@ import subprocess
 import sys
 import time
 
+from scenarios import Failure, named_scenarios, run_named_scenario
+
 # One session that visits every key, every kind of message and the day/month loop.
 LONG_SESSION = (b"x a 15 3 60 b 20 1 60 c 16 3 60 d 10 6 85 e 98 60 f 13 6 60 "
                 b"g 31 4 30 4 80 h 30 2 x 2 15 2 96 i 07 7 65 \xc3\xa9 q")
 QUIT_TEXT = b"\n\n\n Please press and hold 'Alt' buton\n then press 'F4' buton to exit..."
 MENU_END = b"\n Enter choice:"
 ESCAPE = b"\x1b"
-
-
-class Failure(Exception):
-    pass
 
 
 def run(agecalc, typed, timeout=1.0, **options):
@@ -107,19 +105,5 @@ def scenario_driver_sees_every_prompt(agecalc):
         process.wait()
 
 
-SCENARIOS = {name[len("scenario_"):]: f for name, f in globals().items() if name.startswith("scenario_")}
-
-
-def main():
-    agecalc, name = os.path.abspath(sys.argv[1]), sys.argv[2]
-    try:
-        SCENARIOS[name](agecalc)
-    except Failure as failure:
-        print(f"FAILED {name}: {failure}")
-        return 1
-    print(f"passed {name}")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_named_scenario(named_scenarios(globals())))

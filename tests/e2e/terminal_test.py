@@ -17,7 +17,8 @@ import tempfile
 import time
 import uuid
 
-SKIPPED = 77
+from scenarios import Failure, named_scenarios, run_named_scenario
+
 DEADLINE = 10.0
 
 MENU = [
@@ -37,10 +38,6 @@ MENU = [
     " Enter choice:",
 ]
 WRONG = " Chois; A, B, C, D, E, F, G, H, I or Q only, please"
-
-
-class Failure(Exception):
-    pass
 
 
 class Terminal:
@@ -219,23 +216,16 @@ def scenario_dumb_terminal_is_not_cleared(agecalc):
         terminal.close()
 
 
-SCENARIOS = {name[len("scenario_"):]: f for name, f in globals().items() if name.startswith("scenario_")}
 NEEDS_FAKETIME = {"result_third_line", "result_fourth_line_scrolls"}
 
 
-def main():
-    agecalc, name = os.path.abspath(sys.argv[1]), sys.argv[2]
-    if shutil.which("tmux") is None or (name in NEEDS_FAKETIME and shutil.which("faketime") is None):
-        print(f"skipped: {'faketime' if shutil.which('tmux') else 'tmux'} is not installed")
-        return SKIPPED
-    try:
-        SCENARIOS[name](agecalc)
-    except Failure as failure:
-        print(f"FAILED {name}: {failure}")
-        return 1
-    print(f"passed {name}")
-    return 0
+def missing_tool(name):
+    if shutil.which("tmux") is None:
+        return "tmux"
+    if name in NEEDS_FAKETIME and shutil.which("faketime") is None:
+        return "faketime"
+    return None
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_named_scenario(named_scenarios(globals()), missing_tool))
