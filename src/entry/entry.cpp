@@ -14,10 +14,11 @@ using namespace std::chrono;
 
 namespace {
 
+// How each menu key runs the dialogue.
 struct Variant {
     char key;
     Questions questions;
-    bool measured_today;
+    bool measured_today;  // year bound from today's year; no birth after today
     bool line_end_before_last_clear;
 };
 
@@ -46,24 +47,28 @@ struct Question {
     bool range_message_names_bound;
 };
 
-constexpr Question day_question{
-    "\n\n Please enter your 'DAY' of birth\n then press 'ENTER' key: ", false, 1, 31, "\n DAY must be in range 1-31",
-    false};
+constexpr Question day_question{.prompt = "\n\n Please enter your 'DAY' of birth\n then press 'ENTER' key: ",
+                                .line_end_after_answer = false,
+                                .low = 1,
+                                .high = 31,
+                                .range_message = "\n DAY must be in range 1-31",
+                                .range_message_names_bound = false};
 
-constexpr Question month_question{"\n\n Please enter your 'MONTH' of birth in range 1-12\n then press 'ENTER' key: ",
-                                  true,
-                                  1,
-                                  12,
-                                  "\n MONTH must be in range 1-12",
-                                  false};
+constexpr Question month_question{
+    .prompt = "\n\n Please enter your 'MONTH' of birth in range 1-12\n then press 'ENTER' key: ",
+    .line_end_after_answer = true,
+    .low = 1,
+    .high = 12,
+    .range_message = "\n MONTH must be in range 1-12",
+    .range_message_names_bound = false};
 
 Question year_question(int bound) {
-    return {"\n\n Please enter your 'YEAR' of birth,last two digit only\n then press 'ENTER' key: ",
-            true,
-            0,
-            bound,
-            "\n YEAR must be two digit in range 00-",
-            true};
+    return {.prompt = "\n\n Please enter your 'YEAR' of birth,last two digit only\n then press 'ENTER' key: ",
+            .line_end_after_answer = true,
+            .low = 0,
+            .high = bound,
+            .range_message = "\n YEAR must be two digit in range 00-",
+            .range_message_names_bound = true};
 }
 
 bool is_all_digits(std::string_view word) {
@@ -98,8 +103,9 @@ std::optional<Answer> ask(Console& console, const Question& question) {
 
 bool is_month(int month) { return month >= 1 && month <= 12; }
 
-// The checks of the day/month loop, each with the request it writes when it
-// fires. A day below 1 fires the first two in any month.
+// The checks of the day/month loop, in the order they run. A day below 1
+// fires the first two in any month; the last one catches a month outside 1
+// to 12, which only a word typed inside the loop can give.
 bool needs_day_up_to_31(int day, int month) {
     return day < 1 || (day > 31 && days_in_common_year_month(month) == 31);
 }
@@ -109,6 +115,7 @@ bool needs_day_up_to_30(int day, int month) {
 bool needs_february_day(int day, int month) { return month == 2 && (day < 1 || day > 28); }
 bool needs_month(int /*day*/, int month) { return !is_month(month); }
 
+// A check and the request it writes when it fires, before day and month are read again.
 struct Check {
     bool (*fires)(int day, int month);
     std::string_view request;
