@@ -6,12 +6,16 @@ namespace agecalc {
 
 namespace {
 
+using namespace std::chrono;
+
+constexpr year_month_day new_years_eve_1997{year{1997} / December / day{31}};
+
 // On the last day of the year's last month nothing ever borrows, so each
 // figure of E to G is that part of the reference day less that part of the
 // birth date.
-constexpr int reference_year = 1997;
-constexpr int reference_month = 12;
-constexpr int reference_day = 31;
+constexpr int reference_year = static_cast<int>(new_years_eve_1997.year());
+constexpr int reference_month = static_cast<int>(static_cast<unsigned>(new_years_eve_1997.month()));
+constexpr int reference_day = static_cast<int>(static_cast<unsigned>(new_years_eve_1997.day()));
 
 }  // namespace
 

@@ -75,6 +75,14 @@ bool is_all_digits(std::string_view word) {
     return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The value of a word of digits, capped at a million so that it never overflows.
+int digits_value(std::string_view digits) {
+    constexpr int ceiling = 1'000'000;
+    int value = 0;
+    for (const char digit : digits) value = std::min(ceiling, value * 10 + (digit - '0'));
+    return value;
+}
+
 struct Answer {
     std::string word;
     int value;
@@ -94,7 +102,7 @@ std::optional<Answer> ask(Console& console, const Question& question) {
             console.write("\n Must be an integer number");
             continue;
         }
-        const int value = word_value(*word);
+        const int value = digits_value(*word);
         if (value >= question.low && value <= question.high) return Answer{std::move(*word), value};
         console.write(question.range_message);
         if (question.range_message_names_bound) console.write_number(question.high);
@@ -218,12 +226,6 @@ std::optional<BirthEntry> enter_birth_date(Console& console, const EntryRules& r
     }
 }
 
-int word_value(std::string_view word) {
-    constexpr int ceiling = 1'000'000;
-    if (!is_all_digits(word)) return 0;
-    int value = 0;
-    for (const char digit : word) value = std::min(ceiling, value * 10 + (digit - '0'));
-    return value;
-}
+int word_value(std::string_view word) { return is_all_digits(word) ? digits_value(word) : 0; }
 
 }  // namespace agecalc
