@@ -1,18 +1,16 @@
-// The console layer: reading words and characters, buffering output until
-// input must be waited for, and when the screen is cleared.
+// The console layer: reading words and characters, keeping a word's first
+// bytes only, buffering output until input must be waited for, ending the
+// last line on a screen, and how a failed read or write ends a session.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "console/console.h"
 #include "console/memory_streams.h"
-#include "console/system_console.h"
 #include "session.h"
+#include "texts.h"
 
 namespace agecalc::testing {
 namespace {
@@ -21,12 +19,12 @@ namespace {
 class ChunkSource final : public ByteSource {
 public:
     explicit ChunkSource(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
-    std::size_t read_some(char* into, std::size_t capacity) override {
-        if (next_ == chunks_.size()) return 0;
+    ReadResult read_some(char* into, std::size_t capacity) override {
+        if (next_ == chunks_.size()) return {};
         const std::string& chunk = chunks_[next_++];
         const std::size_t count = std::min(capacity, chunk.size());
         std::copy_n(chunk.data(), count, into);
-        return count;
+        return {count, std::nullopt};
     }
 
 private:
@@ -37,7 +35,10 @@ private:
 // Keeps each write apart, to show when output was handed over.
 class WriteLog final : public ByteSink {
 public:
-    void write_all(std::string_view bytes) override { writes.emplace_back(bytes); }
+    std::optional<IoFailure> write_all(std::string_view bytes) override {
+        writes.emplace_back(bytes);
+        return std::nullopt;
+    }
     std::vector<std::string> writes;
 };
 
@@ -45,93 +46,192 @@ Calendar fixed_day() {
     return [] { return date(1997, 3, 15); };
 }
 
-TEST(ConsoleInput, WordsAndCharactersSkipWhiteSpaceAndLeaveTheRest) {
-    ChunkSource input({" \t12 5\n", "\r\n  x", "yz\n"});
-    WriteLog output;
-    Console console(input, output, "", fixed_day());
-    EXPECT_EQ(console.read_word(), "12");
-    EXPECT_EQ(console.read_word(), "5");
-    EXPECT_EQ(console.read_character(), "x");  // the word runs on into the next chunk
-    EXPECT_EQ(console.read_word(), "yz");
-    EXPECT_EQ(console.read_word(), std::nullopt);
-    EXPECT_EQ(console.read_character(), std::nullopt);
+std::optional<std::string> kept(const std::optional<Word>& word) {
+    return word ? std::optional<std::string>(word->kept()) : std::nullopt;
 }
 
-TEST(ConsoleInput, WordsAreHeldWholeAcrossBufferRefills) {
-    const std::string long_word(200'000, '7');
-    StringSource input(long_word + std::string(" a\0b ", 5));
-    WriteLog output;
-    Console console(input, output, "", fixed_day());
-    EXPECT_EQ(console.read_word(), long_word);
-    EXPECT_EQ(console.read_word(), std::string("a\0b", 3));
+std::optional<std::string> bytes(const std::optional<Character>& character) {
+    return character ? std::optional<std::string>(character->bytes()) : std::nullopt;
 }
+
+TEST(ConsoleInput, WordsAndCharactersSkipWhiteSpaceAndLeaveTheRest) {
+    ChunkSource input({" \t12 5\n", "\r\n  x", "yz\n", "\xe2\x82", "\xac"});
+    WriteLog output;
+    StringSink errors;
+    Console console(input, output, errors, fixed_day());
+    EXPECT_EQ(kept(console.read_word()), "12");
+    EXPECT_EQ(kept(console.read_word()), "5");
+    EXPECT_EQ(bytes(console.read_character()), "x");  // the word runs on into the next chunk
+    EXPECT_EQ(kept(console.read_word()), "yz");
+    EXPECT_EQ(bytes(console.read_character()), "\xe2\x82\xac");  // one character across two reads
+    EXPECT_EQ(kept(console.read_word()), std::nullopt);
+    EXPECT_EQ(bytes(console.read_character()), std::nullopt);
+}
+
+// Lead bytes that can never start a character (C0, C1, F5 to FF) are a
+// character each, and so is every byte that continues nothing.
+TEST(ConsoleInput, BytesThatStartNoCharacterAreOneCharacterEach) {
+    StringSource input("\xf5\x80\x80\x80\xc0\xaf\xc1\xbf\xff\xe2\x82x");
+    WriteLog output;
+    StringSink errors;
+    Console console(input, output, errors, fixed_day());
+    const std::vector<std::string> expected{"\xf5", "\x80", "\x80", "\x80", "\xc0", "\xaf",
+                                            "\xc1", "\xbf", "\xff", "\xe2\x82", "x"};
+    for (const std::string& character : expected) EXPECT_EQ(bytes(console.read_character()), character);
+    EXPECT_EQ(bytes(console.read_character()), std::nullopt);
+}
+
+struct WordCase {
+    const char* name;
+    std::string typed;
+    std::string kept;
+    bool cut_short;
+    bool all_digits;
+};
+
+std::ostream& operator<<(std::ostream& out, const WordCase& c) { return out << c.name; }
+
+class WordKept : public ::testing::TestWithParam<WordCase> {};
+
+// A word keeps its first 64 bytes, and remembers whether it ran on and
+// whether all of it, what ran on included, was digits.
+TEST_P(WordKept, KeepsTheFirst64BytesAndWhatTheRestWas) {
+    const WordCase& c = GetParam();
+    StringSource input(c.typed + " next");
+    WriteLog output;
+    StringSink errors;
+    Console console(input, output, errors, fixed_day());
+    const auto word = console.read_word();
+    ASSERT_TRUE(word.has_value());
+    EXPECT_EQ(word->kept(), c.kept);
+    EXPECT_EQ(word->cut_short(), c.cut_short);
+    EXPECT_EQ(word->all_digits(), c.all_digits);
+    EXPECT_EQ(kept(console.read_word()), "next");  // the rest of the long word is gone, not left for later
+}
+
+const std::string sixty_four_digits = std::string(62, '0') + "15";
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, WordKept,
+    ::testing::Values(WordCase{"Short", "07", "07", false, true},
+                      WordCase{"SixtyFourBytesAreKeptWhole", sixty_four_digits, sixty_four_digits, false, true},
+                      WordCase{"SixtyFiveDigitsRunOn", sixty_four_digits + "1", sixty_four_digits, true, true},
+                      WordCase{"ALetterPastTheKeptBytesCounts", sixty_four_digits + std::string(100, '1') + "x",
+                               sixty_four_digits, true, false},
+                      WordCase{"AWordLongerThanTheInputBuffer", std::string(200'000, '7'), std::string(64, '7'),
+                               true, true},
+                      WordCase{"NulBytesAreOrdinaryBytes", std::string("a\0b", 3), std::string("a\0b", 3), false,
+                               false}),
+    [](const ::testing::TestParamInfo<WordCase>& param) { return std::string(param.param.name); });
 
 TEST(ConsoleOutput, FlushesOnlyWhenInputMustBeWaitedFor) {
     ChunkSource input({"1 2\n", "3\n"});
     WriteLog output;
-    {
-        Console console(input, output, "", fixed_day());
-        console.write("first ");
-        EXPECT_TRUE(output.writes.empty());
-        console.read_word();  // the buffer is empty, so the read may wait: the prompt goes first
-        console.write("second ");
-        console.read_word();  // typed ahead: no wait, no write
-        console.write_number(-42);
-        console.end_line();
-        console.read_word();  // waits again
-        EXPECT_EQ(output.writes, (std::vector<std::string>{"first ", "second -42\n"}));
-        console.write("last");
-    }
-    EXPECT_EQ(output.writes.back(), "last");  // what is left goes out at the end
+    StringSink errors;
+    Console console(input, output, errors, fixed_day());
+    console.write("first ");
+    EXPECT_TRUE(output.writes.empty());
+    console.read_word();  // the buffer is empty, so the read may wait: the prompt goes first
+    console.write("second ");
+    console.read_word();  // typed ahead: no wait, no write
+    console.write_number(-42);
+    console.end_line();
+    console.read_word();  // waits again
+    EXPECT_EQ(output.writes, (std::vector<std::string>{"first ", "second -42\n"}));
+    console.write("last");
+    EXPECT_EQ(console.close(0), 0);
+    EXPECT_EQ(output.writes.back(), "last");  // what is left goes out at the end, with no line end on a pipe
 }
 
-TEST(ConsoleOutput, AFullBufferIsHandedOnWithoutWaitingForInput) {
+TEST(ConsoleOutput, EveryWriteButTheLastIsOneFullBuffer) {
     StringSource input("");
     WriteLog output;
-    Console console(input, output, "", fixed_day());
+    StringSink errors;
+    Console console(input, output, errors, fixed_day());
     const std::string screen(1000, '.');
     for (int i = 0; i < 200; ++i) console.write(screen);
-    EXPECT_FALSE(output.writes.empty());
-    for (const std::string& write : output.writes) EXPECT_GE(write.size(), 64u * 1024u);
+    console.write(std::string(100'000, '-'));  // longer than a whole buffer
+    console.close(0);
+    ASSERT_EQ(output.writes.size(), 5u);
+    for (std::size_t i = 0; i + 1 < output.writes.size(); ++i) EXPECT_EQ(output.writes[i].size(), 64u * 1024u);
+    EXPECT_EQ(output.writes.back().size(), 300'000u - 4 * 64 * 1024);
 }
 
-// Sets TERM for the life of the object, and restores it after.
-class TermSetting {
-public:
-    explicit TermSetting(const char* value) {
-        if (const char* old = std::getenv("TERM")) old_ = old;
-        value ? ::setenv("TERM", value, 1) : ::unsetenv("TERM");
+// On a screen the last line is ended at the close, once, so that a shell
+// prompt starts on a line of its own; a pipe gets exactly what was written.
+TEST(ConsoleOutput, ClosingEndsTheLastLineOnAScreenOnly) {
+    for (const bool screen : {false, true}) {
+        for (const std::string last : {"open line", "ended line\n", ""}) {
+            StringSource input("");
+            StringSink output(screen ? std::optional<std::string>("[CLS]") : std::nullopt);
+            StringSink errors;
+            Console console(input, output, errors, fixed_day());
+            console.write(last);
+            console.clear_screen();
+            console.write(last);
+            EXPECT_EQ(console.close(0), 0);
+            const std::string cleared = screen ? "[CLS]" : "";
+            const bool ends_line = screen && !last.empty() && last.back() != '\n';
+            EXPECT_EQ(output.text(), last + cleared + last + (ends_line ? "\n" : "")) << screen << " " << last;
+        }
     }
-    ~TermSetting() { old_ ? ::setenv("TERM", old_->c_str(), 1) : ::unsetenv("TERM"); }
+}
 
-private:
-    std::optional<std::string> old_;
+// A session that visits every key, with typed-ahead answers and the day/month loop.
+const std::string long_session =
+    "x a 15 3 60 b 20 1 60 c 16 3 60 d 10 6 85 e 98 60 f 13 6 60 g 31 4 30 4 80 "
+    "h 30 2 x 2 15 2 96 i 07 7 65 q";
+
+struct FailureCase {
+    const char* name;
+    std::size_t write_fails_after;
+    std::size_t read_fails_after;
+    std::string message;
 };
 
-TEST(ClearSequence, OnlyARealTerminalThatIsNotDumbIsCleared) {
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
-    const int screen = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-    ASSERT_GE(screen, 0);
-    int pipe_ends[2];
-    ASSERT_EQ(::pipe(pipe_ends), 0);
-    {
-        const TermSetting term("xterm");
-        EXPECT_EQ(clear_sequence_for(screen), "\x1b[H\x1b[2J");
-        EXPECT_EQ(clear_sequence_for(pipe_ends[1]), "");
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
+
+class SessionFailure : public ::testing::TestWithParam<FailureCase> {};
+
+// A failed write ends the session at once, with nothing written after it; a
+// failed read ends it after writing what was pending. Either is said on the
+// error sink, and the status is 1.
+TEST_P(SessionFailure, EndsTheSessionWithTheMessageAndStatus1) {
+    const FailureCase& c = GetParam();
+    const SessionResult whole = run_session(long_session);
+    StringSource input(long_session, c.read_fails_after);
+    StringSink output(std::string(cls), c.write_fails_after);
+    StringSink errors;
+    Console console(input, output, errors, [] { return date(1997, 3, 15); });
+    EXPECT_EQ(run_agecalc(console), 1);
+    EXPECT_EQ(errors.text(), c.message);
+    EXPECT_EQ(output.writes_after_failure(), 0u);
+    if (c.write_fails_after != never) {
+        EXPECT_EQ(output.text(), whole.output.substr(0, c.write_fails_after));
+    } else {
+        // Everything up to the failed read was written, then the line was ended.
+        EXPECT_EQ(output.text().back(), '\n');
+        EXPECT_EQ(output.text().substr(0, output.text().size() - 1),
+                  whole.output.substr(0, output.text().size() - 1));
     }
-    {
-        const TermSetting term("dumb");
-        EXPECT_EQ(clear_sequence_for(screen), "");
-    }
-    {
-        const TermSetting term(nullptr);
-        EXPECT_EQ(clear_sequence_for(screen), "");
-    }
-    for (const int fd : {screen, terminal, pipe_ends[0], pipe_ends[1]}) ::close(fd);
 }
+
+const std::string no_space = "agecalc: write error: No space left on device\n";
+const std::string io_error = "agecalc: read error: Input/output error\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SessionFailure,
+    ::testing::Values(FailureCase{"WriteFailsAtOnce", 0, never, no_space},
+                      FailureCase{"WriteFailsInsideTheMenu", 100, never, no_space},
+                      FailureCase{"WriteFailsAtAClear", menu.size(), never, no_space},
+                      FailureCase{"WriteFailsMidSession", 4000, never, no_space},
+                      FailureCase{"WriteFailsOnTheLastByte", run_session(long_session).output.size() - 1, never,
+                                  no_space},
+                      FailureCase{"ReadFailsAtOnce", never, 0, io_error},
+                      FailureCase{"ReadFailsInsideTheQuestions", never, 5, io_error},
+                      FailureCase{"ReadFailsAtTheMenu", never, 12, io_error},
+                      FailureCase{"WriteFailsBeforeReadWould", 50, 0, no_space}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace agecalc::testing

@@ -24,11 +24,17 @@ class Dialogue : public ::testing::TestWithParam<DialogueCase> {};
 TEST_P(Dialogue, WritesEachPromptAndMessageInOrder) {
     const DialogueCase& c = GetParam();
     const SessionResult result = run_session(std::string(1, c.key) + " " + c.answers + "\nq", c.today);
-    EXPECT_EQ(result.output, menu + C + c.dialogue + c.result + menu + C + quit);
+    EXPECT_EQ(result.output, menu + C + c.dialogue + c.result + menu + C + quit_on_screen);
     EXPECT_EQ(result.status, 0);
 }
 
 const std::string days_4587 = "\n\n You are 4587 day(s) old, on New Year Eve, 1997.\n";
+
+// Words past the 64 bytes that are kept: of digits (65 bytes, 15 if it were
+// read whole), and of digits with a letter at the end.
+const std::string too_long_digits = std::string(62, '0') + "015";
+const std::string too_long_other = std::string(70, '1') + "x";
+const std::string sixty_four_byte_15 = std::string(62, '0') + "15";
 const std::string tail_85 = year_passed;  // the year 85, accepted
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,6 +70,16 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"YearBoundIs97In1997ForKeysAToD", 'd', "15 3 98 97",
                      day_passed + month_passed + year_prompt + "\n" + C + year_range + "97" + year_passed,
                      "\n\n You are 0 day(s) old.\n"},
+        DialogueCase{"WordsPast64BytesAtEveryQuestion", 'h',
+                     too_long_digits + " " + too_long_other + " " + sixty_four_byte_15 + " " + too_long_digits +
+                         " " + too_long_other + " 6 " + too_long_digits + " " + too_long_other + " 85",
+                     day_prompt + C + day_range + day_prompt + C + not_integer + day_passed + month_prompt + "\n" +
+                         C + month_range + month_prompt + "\n" + C + not_integer + month_passed + year_prompt + "\n" +
+                         C + year_range + "97" + year_prompt + "\n" + C + not_integer + tail_85,
+                     "\n\n You are 4582 day(s) old, on New Year Eve, 1997.\n"},
+        DialogueCase{"WeekdayRepeatsA64ByteDayAsTyped", 'i', sixty_four_byte_15 + " 7 65",
+                     day_passed + month_passed + year_prompt + "\n" + C + "\n" + C,
+                     "\n\n\n You bone on Thursday, " + sixty_four_byte_15 + " July 1965\n"},
         DialogueCase{"WeekdayWritesALineEndBeforeTheLastClear", 'i', "2 1 97", day_passed + month_passed +
                      year_prompt + "\n" + C + "\n" + C, "\n\n\n You bone on Thursday, 2 Janury 1997\n"}),
     [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
@@ -91,6 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"NonDigitMonthInTheLoopIsAskedAgain", 'h', "31 4 10 june 10 6 85",
                      day_passed + month_passed + check_30 + month_again + check_month + month_again + tail_85,
                      days_4587},
+        DialogueCase{"WordsPast64BytesInTheLoop", 'h',
+                     "31 4 " + too_long_digits + " 4 " + too_long_other + " 4 30 " + too_long_digits + " 30 4 85",
+                     day_passed + month_passed + check_30 + month_again + check_30 + month_again + check_31 +
+                         month_again + check_month + month_again + tail_85,
+                     "\n\n You are 4628 day(s) old, on New Year Eve, 1997.\n"},
         DialogueCase{"DayTextAsLastTypedInTheLoop", 'i', "31 4 07 7 65",
                      day_passed + month_passed + check_30 + month_again + year_prompt + "\n" + C + "\n" + C,
                      "\n\n\n You bone on Wednesday 07 July 1965\n"}),
@@ -112,13 +133,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "\n\n You are 11 day(s), 6 month and 0 year(s) old.\n"}),
     [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
 
-TEST(WordValue, IsHeldWholeAndNeverOverflows) {
-    EXPECT_EQ(word_value("7"), 7);
-    EXPECT_EQ(word_value("07"), 7);
-    EXPECT_EQ(word_value("105"), 105);
-    EXPECT_EQ(word_value("99999999999999999999"), 1'000'000);
-    EXPECT_EQ(word_value("-7"), 0);
-    EXPECT_EQ(word_value("7a"), 0);
+TEST(WordValue, NeverOverflowsAndIsTooLargeForEveryFieldPast64Digits) {
+    const std::string sixty_two_zeros(62, '0');
+    const struct {
+        std::string typed;
+        int value;
+    } cases[] = {
+        {"7", 7},
+        {"07", 7},
+        {"105", 105},
+        {"99999999999999999999", 1'000'000},
+        {sixty_two_zeros + "15", 15},
+        {sixty_two_zeros + "015", 1'000'000},  // 65 bytes: more than is kept
+        {"-7", 0},
+        {"7a", 0},
+        {sixty_two_zeros + "015x", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(word_value(Word::of(c.typed)), c.value) << c.typed;
 }
 
 TEST(EntryRules, KeysAToDMeasureOnTodayAndTheRestOnTheFixedBound) {

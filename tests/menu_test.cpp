@@ -29,17 +29,19 @@ const std::string wrong = C + wrong_choice + menu;
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuSession,
     ::testing::Values(
-        MenuCase{"LowerQQuits", "q\n", menu + C + quit, 0},
-        MenuCase{"UpperQQuitsAndReadsNothingAfter", "Q trailing words\n", menu + C + quit, 0},
-        MenuCase{"WrongLetterGivesMessageAndMenu", "x\nq\n", menu + wrong + C + quit, 0},
-        MenuCase{"TwoLettersOnOneLineAreTwoChoices", "xy\nq\n", menu + wrong + wrong + C + quit, 0},
-        MenuCase{"LettersBeyondIAreWrong", "J j R z\nq", menu + wrong + wrong + wrong + wrong + C + quit, 0},
-        MenuCase{"DigitsAndPunctuationAreWrong", "0 9 ! ?\nq", menu + wrong + wrong + wrong + wrong + C + quit, 0},
-        MenuCase{"BlankLinesSelectNothing", "\n\n   \t \n q", menu + C + quit, 0},
+        MenuCase{"LowerQQuits", "q\n", menu + C + quit_on_screen, 0},
+        MenuCase{"UpperQQuitsAndReadsNothingAfter", "Q trailing words\n", menu + C + quit_on_screen, 0},
+        MenuCase{"WrongLetterGivesMessageAndMenu", "x\nq\n", menu + wrong + C + quit_on_screen, 0},
+        MenuCase{"TwoLettersOnOneLineAreTwoChoices", "xy\nq\n", menu + wrong + wrong + C + quit_on_screen, 0},
+        MenuCase{"LettersBeyondIAreWrong", "J j R z\nq", menu + wrong + wrong + wrong + wrong + C + quit_on_screen, 0},
+        MenuCase{"DigitsAndPunctuationAreWrong", "0 9 ! ?\nq", menu + wrong + wrong + wrong + wrong + C + quit_on_screen, 0},
+        MenuCase{"BlankLinesSelectNothing", "\n\n   \t \n q", menu + C + quit_on_screen, 0},
         MenuCase{"MultiByteCharacterIsOneWrongChoice", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82 q",
-                 menu + wrong + wrong + wrong + C + quit, 0},
-        MenuCase{"InvalidUtf8IsOneChoicePerByte", "\xff\xc3x q", menu + wrong + wrong + wrong + C + quit, 0},
-        MenuCase{"NulByteIsAWrongChoice", std::string("\0 q", 3), menu + wrong + C + quit, 0},
+                 menu + wrong + wrong + wrong + C + quit_on_screen, 0},
+        MenuCase{"BytesThatCanNeverStartACharacterAreOneChoiceEach", "\xf5\x80\x80\x80 \xc0\xaf q",
+                 menu + wrong + wrong + wrong + wrong + wrong + wrong + C + quit_on_screen, 0},
+        MenuCase{"InvalidUtf8IsOneChoicePerByte", "\xff\xc3x q", menu + wrong + wrong + wrong + C + quit_on_screen, 0},
+        MenuCase{"NulByteIsAWrongChoice", std::string("\0 q", 3), menu + wrong + C + quit_on_screen, 0},
         MenuCase{"EndOfInputAtMenuEndsWithStatus0", "", menu + "\n", 0},
         MenuCase{"EndOfInputAfterBlanksAtMenu", "x \n\n", menu + wrong + "\n", 0},
         MenuCase{"EndOfInputInsideQuestionsEndsWithStatus1", "h 10", menu + C + day_passed + month_prompt + "\n", 1},
@@ -74,7 +76,7 @@ TEST(MenuDispatch, EachLetterInEitherCaseRunsItsCalculation) {
 TEST(MenuDispatch, ResultLineIsFollowedDirectlyByTheMenu) {
     const SessionResult result = run_session("   h 10 6 85 q");
     EXPECT_EQ(result.output, menu + C + day_passed + month_passed + year_passed +
-                                 "\n\n You are 4587 day(s) old, on New Year Eve, 1997.\n" + menu + C + quit);
+                                 "\n\n You are 4587 day(s) old, on New Year Eve, 1997.\n" + menu + C + quit_on_screen);
 }
 
 }  // namespace

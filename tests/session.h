@@ -18,6 +18,7 @@ inline constexpr std::string_view cls = "[CLS]";
 struct SessionResult {
     std::string output;
     int status;
+    std::string errors;  // what was said on standard error
 };
 
 inline std::chrono::year_month_day date(int year, unsigned month, unsigned day) {
@@ -31,13 +32,11 @@ inline std::string describe(std::chrono::year_month_day day) {
 
 inline SessionResult run_session(std::string_view typed, std::chrono::year_month_day today = date(1997, 3, 15)) {
     StringSource input(typed);
-    StringSink output;
-    int status = 0;
-    {
-        Console console(input, output, std::string(cls), [today] { return today; });
-        status = run_agecalc(console);
-    }
-    return {output.text(), status};
+    StringSink output{std::string(cls)};
+    StringSink errors;
+    Console console(input, output, errors, [today] { return today; });
+    const int status = run_agecalc(console);
+    return {output.text(), status, errors.text()};
 }
 
 // The text between the last clear and the next menu: the result line of a

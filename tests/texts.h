@@ -24,6 +24,8 @@ inline const std::string menu =
     "\n Enter choice:";
 inline const std::string wrong_choice = "\n\n Chois; A, B, C, D, E, F, G, H, I or Q only, please";
 inline const std::string quit = "\n\n\n Please press and hold 'Alt' buton\n then press 'F4' buton to exit...";
+// The session's screen is a terminal, so the program ends the quit text's line before it exits.
+inline const std::string quit_on_screen = quit + "\n";
 inline const std::string C = std::string(cls);
 
 inline const std::string day_prompt = "\n\n Please enter your 'DAY' of birth\n then press 'ENTER' key: ";

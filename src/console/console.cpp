@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -9,12 +10,11 @@ namespace {
 
 // White space as the C locale knows it: blank, tab, line feed, vertical tab,
 // form feed and carriage return.
-bool is_blank(unsigned char byte) {
-    return byte == ' ' || (byte >= '\t' && byte <= '\r');
-}
+bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
 
 // How many continuation bytes follow a UTF-8 lead byte; 0 for a single-byte
-// character and for any byte that cannot start a multi-byte character.
+// character and for any byte that cannot start a multi-byte character
+// (C0, C1 and F5 to FF never can).
 int continuation_bytes_after(unsigned char lead) {
     if (lead >= 0xC2 && lead <= 0xDF) return 1;
     if (lead >= 0xE0 && lead <= 0xEF) return 2;
@@ -22,20 +22,25 @@ int continuation_bytes_after(unsigned char lead) {
     return 0;
 }
 
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 
-Console::Console(ByteSource& input, ByteSink& output, std::string clear_sequence, Calendar calendar)
-    : input_(input), output_(output), clear_sequence_(std::move(clear_sequence)), calendar_(std::move(calendar)) {
-    out_.reserve(buffer_size);
-}
+Console::Console(ByteSource& input, ByteSink& output, ByteSink& errors, Calendar calendar)
+    : input_(input),
+      output_(output),
+      errors_(errors),
+      calendar_(std::move(calendar)),
+      output_is_screen_(output.is_screen()) {}
 
-Console::~Console() { flush(); }
-
-void Console::write(std::string_view text) {
-    out_.append(text);
-    if (out_.size() >= buffer_size) flush();
+void Console::write_through_full_buffers(std::string_view text) {
+    while (!text.empty() && !output_broken_) {
+        const std::size_t room = std::min(text.size(), out_.size() - out_size_);
+        std::memcpy(out_.data() + out_size_, text.data(), room);
+        out_size_ += room;
+        text.remove_prefix(room);
+        if (out_size_ == out_.size()) flush();
+    }
 }
 
 void Console::write_number(long number) {
@@ -44,58 +49,104 @@ void Console::write_number(long number) {
     write(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
 }
 
-void Console::flush() {
-    if (out_.empty()) return;
-    output_.write_all(out_);
-    out_.clear();
+void Console::clear_screen() {
+    if (!output_is_screen_) return;
+    flush();
+    if (output_broken_) return;
+    if (const auto failure = output_.clear_screen()) fail_to_write(*failure);
 }
 
-std::optional<unsigned char> Console::peek() {
-    if (in_begin_ == in_end_) {
-        if (input_ended_) return std::nullopt;
-        // The read below may wait for the user, who must see every prompt first.
-        flush();
-        in_begin_ = 0;
-        in_end_ = input_.read_some(in_.data(), in_.size());
-        if (in_end_ == 0) {
-            input_ended_ = true;
-            return std::nullopt;
-        }
+void Console::flush() {
+    if (out_size_ == 0) return;
+    if (output_broken_) {
+        out_size_ = 0;
+        return;
     }
-    return static_cast<unsigned char>(in_[in_begin_]);
+    const auto failure = output_.write_all(std::string_view(out_.data(), out_size_));
+    last_written_ = out_[out_size_ - 1];
+    out_size_ = 0;
+    if (failure) fail_to_write(*failure);
+}
+
+void Console::note_failure(std::string_view what, const IoFailure& failure) {
+    if (failure_message_.empty()) {
+        failure_message_.append("agecalc: ").append(what).append(": ").append(failure.reason).append("\n");
+    }
+    input_over_ = true;
+}
+
+void Console::fail_to_read(const IoFailure& failure) { note_failure("read error", failure); }
+
+void Console::fail_to_write(const IoFailure& failure) {
+    note_failure("write error", failure);
+    output_broken_ = true;
+    out_size_ = 0;          // the output it belonged to can never be complete
+    in_begin_ = in_end_;    // nor can any answer typed ahead be shown a reply
+}
+
+int Console::close(int status) {
+    if (output_is_screen_ && !output_broken_ && (out_size_ > 0 ? out_[out_size_ - 1] : last_written_) != '\n') {
+        end_line();
+    }
+    flush();
+    if (failure_message_.empty()) return status;
+    errors_.write_all(failure_message_);  // nowhere is left to report it if this fails too
+    return 1;
+}
+
+bool Console::refill() {
+    if (input_over_) return false;
+    // The read below may wait for the user, who must see every prompt first.
+    flush();
+    if (input_over_) return false;  // the flush failed
+    in_begin_ = 0;
+    in_end_ = 0;
+    const ReadResult got = input_.read_some(in_.data(), in_.size());
+    if (got.failure) {
+        fail_to_read(*got.failure);
+        return false;
+    }
+    in_end_ = got.count;
+    input_over_ = got.count == 0;
+    return !input_over_;
 }
 
 bool Console::skip_blanks() {
-    for (auto byte = peek(); byte; byte = peek()) {
-        if (!is_blank(*byte)) return true;
-        take();
+    for (;;) {
+        while (in_begin_ < in_end_) {
+            if (!is_blank(in_[in_begin_])) return true;
+            ++in_begin_;
+        }
+        if (!refill()) return false;
     }
-    return false;
 }
 
-std::optional<std::string> Console::read_character() {
+std::optional<Character> Console::read_character() {
     if (!skip_blanks()) return std::nullopt;
-    const unsigned char lead = *peek();
-    std::string character(1, static_cast<char>(lead));
-    take();
+    Character character;
+    const char lead = in_[in_begin_++];
+    character.add(lead);
     // A malformed sequence ends at the first byte that does not continue it.
-    for (int left = continuation_bytes_after(lead); left > 0; --left) {
-        const auto next = peek();
-        if (!next || !is_continuation(*next)) break;
-        character.push_back(static_cast<char>(*next));
-        take();
+    for (int left = continuation_bytes_after(static_cast<unsigned char>(lead)); left > 0; --left) {
+        if (in_begin_ == in_end_ && !refill()) break;
+        if (!is_continuation(in_[in_begin_])) break;
+        character.add(in_[in_begin_++]);
     }
     return character;
 }
 
-std::optional<std::string> Console::read_word() {
+std::optional<Word> Console::read_word() {
     if (!skip_blanks()) return std::nullopt;
-    std::string word;
-    for (auto byte = peek(); byte && !is_blank(*byte); byte = peek()) {
-        word.push_back(static_cast<char>(*byte));
-        take();
+    Word word;
+    for (;;) {
+        while (in_begin_ < in_end_) {
+            const char byte = in_[in_begin_];
+            if (is_blank(byte)) return word;
+            word.add(byte);
+            ++in_begin_;
+        }
+        if (!refill()) return word;
     }
-    return word;
 }
 
 }  // namespace agecalc

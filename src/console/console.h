@@ -2,12 +2,16 @@
 // word and character input with white space skipped, screen clearing and
 // today's calendar date. The bytes come from a ByteSource and go to a
 // ByteSink, so the same console serves the real terminal and a scripted test.
+// A failed read or write ends the session the way the end of the input does,
+// and close() then reports it.
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,37 +19,109 @@
 
 namespace agecalc {
 
+// A read or write that failed, in the system's own words ("No space left on device").
+struct IoFailure {
+    std::string reason;
+};
+
+// What one read brought: `count` bytes, 0 at the end of the input, unless it failed.
+struct ReadResult {
+    std::size_t count = 0;
+    std::optional<IoFailure> failure;
+};
+
 // Where typed input comes from.
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
     // Reads up to `capacity` bytes into `into`, waiting if none is ready yet.
-    // Returns how many were read; 0 means the input has ended.
-    virtual std::size_t read_some(char* into, std::size_t capacity) = 0;
+    virtual ReadResult read_some(char* into, std::size_t capacity) = 0;
 };
 
 // Where written output goes.
 class ByteSink {
 public:
     virtual ~ByteSink() = default;
-    // Hands every byte of `bytes` over, in order.
-    virtual void write_all(std::string_view bytes) = 0;
+    // Hands every byte of `bytes` over, in order. Returns the failure, if
+    // one stopped it.
+    virtual std::optional<IoFailure> write_all(std::string_view bytes) = 0;
+    // Whether this sink is a screen that clear_screen() blanks. Only a
+    // screen is ever cleared, so that piped output holds no escape codes.
+    virtual bool is_screen() const { return false; }
+    // Blanks the screen and puts the cursor at its top left; everything
+    // written before has been handed over already.
+    virtual std::optional<IoFailure> clear_screen() { return std::nullopt; }
 };
 
 // Today's local calendar date.
 using Calendar = std::function<std::chrono::year_month_day()>;
 
+// One word of input, of which the first `capacity` bytes are kept: enough
+// for any number the program asks for, whatever is typed. The bytes live
+// inside the object, so a view of them lasts as long as the Word does.
+class Word {
+public:
+    static constexpr std::size_t capacity = 64;
+
+    // The bytes kept: the whole word when it was no longer than `capacity`.
+    std::string_view kept() const { return {bytes_.data(), size_}; }
+    // Whether the word ran on past the bytes kept.
+    bool cut_short() const { return cut_short_; }
+    // Whether every byte of the whole word, kept or not, is a digit 0 to 9.
+    bool all_digits() const { return all_digits_; }
+
+    // Adds the next byte of the word.
+    void add(char byte) {
+        all_digits_ = all_digits_ && byte >= '0' && byte <= '9';
+        if (size_ < capacity) {
+            bytes_[size_++] = byte;
+        } else {
+            cut_short_ = true;
+        }
+    }
+
+    // A word of the given bytes, as if typed.
+    static Word of(std::string_view typed) {
+        Word word;
+        for (const char byte : typed) word.add(byte);
+        return word;
+    }
+
+private:
+    std::array<char, capacity> bytes_{};
+    std::uint8_t size_ = 0;
+    bool cut_short_ = false;
+    bool all_digits_ = true;
+};
+
+// One character typed at the menu: a single byte, or the bytes of one UTF-8 character.
+class Character {
+public:
+    std::string_view bytes() const { return {bytes_.data(), size_}; }
+    void add(char byte) { bytes_[size_++] = byte; }  // at most four bytes: the longest UTF-8 character
+
+private:
+    std::array<char, 4> bytes_{};
+    std::uint8_t size_ = 0;
+};
+
 class Console {
 public:
-    // `clear_sequence` is what clearing the screen writes (empty when the
-    // output is no terminal); `calendar` answers today's date.
-    Console(ByteSource& input, ByteSink& output, std::string clear_sequence, Calendar calendar);
-    ~Console();
+    // Reads from `input`, writes to `output`, and tells `errors` of a failed
+    // read or write when it closes; `calendar` answers today's date.
+    Console(ByteSource& input, ByteSink& output, ByteSink& errors, Calendar calendar);
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
     // Appends text to the output buffer; a full buffer is handed on at once.
-    void write(std::string_view text);
+    void write(std::string_view text) {
+        if (text.size() <= out_.size() - out_size_) {
+            std::memcpy(out_.data() + out_size_, text.data(), text.size());
+            out_size_ += text.size();
+        } else {
+            write_through_full_buffers(text);
+        }
+    }
     // Appends a number in decimal, with no padding and a minus sign if negative.
     void write_number(long number);
     // Writes each part in turn: texts as they are, integers as numbers.
@@ -55,15 +131,16 @@ public:
     }
     // Ends the line. It does not flush: output waits until input must be waited for.
     void end_line() { write("\n"); }
-    // Blanks the window and puts the cursor at its top left.
-    void clear_screen() { write(clear_sequence_); }
+    // Blanks the window and puts the cursor at its top left, when the output
+    // is a screen; otherwise does nothing.
+    void clear_screen();
 
-    // Skips white space and returns the next character: one byte, or all the
-    // bytes of one UTF-8 character. Returns nothing at end of input.
-    std::optional<std::string> read_character();
-    // Skips white space and returns the bytes up to the next white space,
-    // which stays in the input. Returns nothing at end of input.
-    std::optional<std::string> read_word();
+    // Skips white space and returns the next character. Returns nothing at
+    // the end of the input, after a failed read and after a failed write.
+    std::optional<Character> read_character();
+    // Skips white space and returns the word up to the next white space,
+    // which stays in the input. Returns nothing as read_character() does.
+    std::optional<Word> read_word();
 
     // Today's local date, as the calendar given at construction tells it.
     std::chrono::year_month_day today() const { return calendar_(); }
@@ -71,28 +148,48 @@ public:
     // Hands all buffered output to the sink.
     void flush();
 
+    // Ends the session that would end with `status`: on a screen, ends the
+    // last line so that a shell prompt starts on a line of its own; hands
+    // over what is left; and, if a read or write failed, says so on the
+    // error sink ("agecalc: write error: ..."). Returns `status`, or 1
+    // after a failure.
+    int close(int status);
+
 private:
     void write_part(std::string_view text) { write(text); }
     void write_part(std::integral auto number) { write_number(static_cast<long>(number)); }
 
-    // The next input byte without taking it, refilling the buffer (after a
-    // flush, since the read may wait) when it is empty; nothing at end of input.
-    std::optional<unsigned char> peek();
-    void take() { ++in_begin_; }
-    // Skips white space; returns false when the input ends first.
+    // Writes `text`, which does not fit in what is left of the buffer,
+    // handing on each buffer as it fills.
+    void write_through_full_buffers(std::string_view text);
+    // Take note of a failure. After a failed read nothing more is read;
+    // after a failed write nothing more is written or read, and what was
+    // waiting to be written is dropped.
+    void fail_to_read(const IoFailure& failure);
+    void fail_to_write(const IoFailure& failure);
+    void note_failure(std::string_view what, const IoFailure& failure);
+    // Refills the empty input buffer (after a flush, since the read may
+    // wait); false at the end of the input or after a failure.
+    bool refill();
+    // Skips white space; false when the input ends first.
     bool skip_blanks();
 
     static constexpr std::size_t buffer_size = 64 * 1024;
 
     ByteSource& input_;
     ByteSink& output_;
-    std::string clear_sequence_;
+    ByteSink& errors_;
     Calendar calendar_;
-    std::string out_;
-    std::array<char, buffer_size> in_{};
+    bool output_is_screen_;
+    std::array<char, buffer_size> out_;
+    std::size_t out_size_ = 0;
+    char last_written_ = '\n';  // the last byte handed over
+    std::array<char, buffer_size> in_;
     std::size_t in_begin_ = 0;
     std::size_t in_end_ = 0;
-    bool input_ended_ = false;
+    bool input_over_ = false;
+    bool output_broken_ = false;
+    std::string failure_message_;
 };
 
 }  // namespace agecalc

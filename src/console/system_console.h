@@ -1,40 +1,45 @@
-// The console's connection to the real process: standard input and output,
-// the terminal's clear sequence and the system's local calendar.
+// The console's connection to the real process: the standard input and
+// output (and error) descriptors, whether the output is a screen and how it
+// is cleared, and the system's local calendar. There is one implementation
+// for POSIX systems and one for Windows; the build picks the one it needs.
 #pragma once
 
 #include <chrono>
-#include <string>
 
 #include "console/console.h"
 
 namespace agecalc {
 
-// Reads from a file descriptor, retrying when a signal interrupts the read.
-// A read error counts as end of input.
+// Reads from an open file descriptor (standard input is 0). A read that a
+// signal interrupts is tried again; one that would block waits until input
+// is ready; any other failure is reported. On a Windows console a line
+// holding only Ctrl+Z ends the input, as it does for every console program
+// there; anywhere else only the end of the data does.
 class FileSource final : public ByteSource {
 public:
-    explicit FileSource(int fd) : fd_(fd) {}
-    std::size_t read_some(char* into, std::size_t capacity) override;
+    explicit FileSource(int fd);
+    ReadResult read_some(char* into, std::size_t capacity) override;
 
 private:
     int fd_;
 };
 
-// Writes to a file descriptor, finishing partial writes. Output that cannot
-// be written (the descriptor is closed, say) is dropped.
+// Writes to an open file descriptor (standard output is 1), finishing
+// partial writes. A write that a signal interrupts is tried again; one that
+// would block waits until the descriptor takes output; any other failure is
+// reported. It is a screen when the descriptor is a terminal (on POSIX, one
+// whose TERM is set and not "dumb"; on Windows, a real console).
 class FileSink final : public ByteSink {
 public:
-    explicit FileSink(int fd) : fd_(fd) {}
-    void write_all(std::string_view bytes) override;
+    explicit FileSink(int fd);
+    std::optional<IoFailure> write_all(std::string_view bytes) override;
+    bool is_screen() const override { return screen_; }
+    std::optional<IoFailure> clear_screen() override;
 
 private:
     int fd_;
+    bool screen_;
 };
-
-// The sequence that clears the screen of the terminal on `fd`: ESC[H ESC[2J
-// when `fd` is a terminal and TERM is set and not "dumb"; otherwise empty,
-// so that piped output holds no escape codes.
-std::string clear_sequence_for(int fd);
 
 // Today's date in the local time zone, from the operating system's clock.
 std::chrono::year_month_day local_today();

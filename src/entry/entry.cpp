@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 #include <stdexcept>
-#include <utility>
 
 #include "day_count/day_count.h"
+#include "entry/keyed_table.h"
 
 namespace agecalc {
 
@@ -22,7 +22,7 @@ struct Variant {
     bool line_end_before_last_clear;
 };
 
-constexpr std::array<Variant, 9> variants{{
+constexpr std::array<Variant, key_count> variants{{
     {'A', Questions::whole_date, true, false},
     {'B', Questions::whole_date, true, false},
     {'C', Questions::whole_date, true, false},
@@ -33,6 +33,7 @@ constexpr std::array<Variant, 9> variants{{
     {'H', Questions::whole_date, false, false},
     {'I', Questions::whole_date, false, true},
 }};
+static_assert(rows_follow_keys(variants));
 
 constexpr int fixed_year_bound = 97;
 
@@ -71,20 +72,8 @@ Question year_question(int bound) {
             .range_message_names_bound = true};
 }
 
-bool is_all_digits(std::string_view word) {
-    return std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The value of a word of digits, capped at a million so that it never overflows.
-int digits_value(std::string_view digits) {
-    constexpr int ceiling = 1'000'000;
-    int value = 0;
-    for (const char digit : digits) value = std::min(ceiling, value * 10 + (digit - '0'));
-    return value;
-}
-
 struct Answer {
-    std::string word;
+    Word word;
     int value;
 };
 
@@ -94,16 +83,16 @@ struct Answer {
 std::optional<Answer> ask(Console& console, const Question& question) {
     for (;;) {
         console.write(question.prompt);
-        auto word = console.read_word();
+        const auto word = console.read_word();
         if (!word) return std::nullopt;
         if (question.line_end_after_answer) console.end_line();
         console.clear_screen();
-        if (!is_all_digits(*word)) {
+        if (!word->all_digits()) {
             console.write("\n Must be an integer number");
             continue;
         }
-        const int value = digits_value(*word);
-        if (value >= question.low && value <= question.high) return Answer{std::move(*word), value};
+        const int value = word_value(*word);
+        if (value >= question.low && value <= question.high) return Answer{*word, value};
         console.write(question.range_message);
         if (question.range_message_names_bound) console.write_number(question.high);
     }
@@ -144,10 +133,10 @@ bool is_real_day_of_month(int day, int month) {
 // of their own; one that is not all digits counts as 0, which the checks then
 // ask again for. Returns false at end of input.
 bool reread_day_and_month(Console& console, BirthEntry& entry) {
-    auto day = console.read_word();
+    const auto day = console.read_word();
     if (!day) return false;
     entry.day = word_value(*day);
-    entry.day_text = std::move(*day);
+    entry.day_word = *day;
     console.write("enter month again : ");
     const auto month = console.read_word();
     if (!month) return false;
@@ -173,11 +162,11 @@ bool settle_day_and_month(Console& console, BirthEntry& entry) {
 // screen cleared. Returns false at end of input.
 bool ask_questions(Console& console, Questions questions, int year_bound, BirthEntry& entry) {
     if (questions == Questions::whole_date) {
-        auto day = ask(console, day_question);
+        const auto day = ask(console, day_question);
         if (!day) return false;
         console.clear_screen();
         entry.day = day->value;
-        entry.day_text = std::move(day->word);
+        entry.day_word = day->word;
     }
     if (questions != Questions::year) {
         const auto month = ask(console, month_question);
@@ -195,10 +184,10 @@ bool ask_questions(Console& console, Questions questions, int year_bound, BirthE
 }  // namespace
 
 EntryRules entry_rules(char key, std::optional<year_month_day> today) {
-    const auto variant = std::find_if(variants.begin(), variants.end(), [key](const Variant& v) { return v.key == key; });
-    if (variant == variants.end()) throw std::invalid_argument("no entry variant for this key");
-    EntryRules rules{variant->questions, fixed_year_bound, std::nullopt, variant->line_end_before_last_clear};
-    if (variant->measured_today) {
+    if (!is_calculation_key(key)) throw std::invalid_argument("no entry variant for this key");
+    const Variant& variant = variants[row_of(key)];
+    EntryRules rules{variant.questions, fixed_year_bound, std::nullopt, variant.line_end_before_last_clear};
+    if (variant.measured_today) {
         // The bound is formed as the 16-bit unsigned value the year range message shows.
         rules.year_bound = static_cast<std::uint16_t>(static_cast<int>(today.value().year()) - 1900);
         rules.latest_birth = today;
@@ -226,6 +215,13 @@ std::optional<BirthEntry> enter_birth_date(Console& console, const EntryRules& r
     }
 }
 
-int word_value(std::string_view word) { return is_all_digits(word) ? digits_value(word) : 0; }
+int word_value(const Word& word) {
+    constexpr int ceiling = 1'000'000;
+    if (!word.all_digits()) return 0;
+    if (word.cut_short()) return ceiling;
+    int value = 0;
+    for (const char digit : word.kept()) value = std::min(ceiling, value * 10 + (digit - '0'));
+    return value;
+}
 
 }  // namespace agecalc

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -40,7 +39,7 @@ EntryRules entry_rules(char key, std::optional<std::chrono::year_month_day> toda
 // What the dialogue hands over. Fields a variant does not ask keep their
 // defaults (the 1st, January), so `date()` is always a real date.
 struct BirthEntry {
-    std::string day_text = "1";  // the day exactly as last typed
+    Word day_word = Word::of("1");  // the day exactly as last typed (its first 64 bytes)
     int day = 1;
     int month = 1;
     int year = 0;  // as typed; the full year is 1900 + year
@@ -67,8 +66,9 @@ Outcome run_calculation(Console& console, const EntryRules& rules, Print print) 
     return Outcome::printed;
 }
 
-// The value of a word of digits, held whole and never overflowing: values
-// above a million are a million. A word with any other character is 0.
-int word_value(std::string_view word);
+// The value of a word of digits, never overflowing: values above a million,
+// and every word of digits too long to be kept whole, are a million. A word
+// with any other byte is 0.
+int word_value(const Word& word);
 
 }  // namespace agecalc

@@ -4,6 +4,7 @@
 
 #include "ages_new_years_eve/ages_new_years_eve.h"
 #include "ages_today/ages_today.h"
+#include "entry/keyed_table.h"
 #include "weekday/weekday.h"
 
 namespace agecalc {
@@ -34,7 +35,7 @@ struct Operation {
     Outcome (*run)(Console&);
 };
 
-constexpr std::array<Operation, 9> operations{{
+constexpr std::array<Operation, key_count> operations{{
     {'A', age_in_years_current_date},
     {'B', age_in_years_months_current_date},
     {'C', age_in_years_months_days_current},
@@ -45,56 +46,49 @@ constexpr std::array<Operation, 9> operations{{
     {'H', age_in_days_New_Years_Eves},
     {'I', day_of_Week},
 }};
+static_assert(rows_follow_keys(operations));
 
 // The menu key a typed character stands for, in upper case; a character of
 // more than one byte stands for none.
-char key_of(const std::string& character) {
-    if (character.size() != 1) return '\0';
-    const char typed = character.front();
+char key_of(const Character& character) {
+    const std::string_view bytes = character.bytes();
+    if (bytes.size() != 1) return '\0';
+    const char typed = bytes.front();
     return typed >= 'a' && typed <= 'z' ? static_cast<char>(typed - 'a' + 'A') : typed;
 }
 
-const Operation* operation_for(char key) {
-    for (const Operation& operation : operations) {
-        if (operation.key == key) return &operation;
+// Shows the menu and runs what each typed character selects, until Q or q
+// or until the input ends. Returns the exit status the session ends with.
+int run_menu_loop(Console& console) {
+    for (;;) {
+        const auto choice = offer_menu(console);
+        if (!choice) {
+            console.end_line();  // so that a shell prompt starts on a line of its own
+            return 0;
+        }
+        const char key = key_of(*choice);
+        if (key == 'Q') {
+            console.write(quit_text);
+            return 0;
+        }
+        if (!is_calculation_key(key)) {
+            console.write(wrong_choice_message);
+        } else if (operations[row_of(key)].run(console) == Outcome::input_ended) {
+            console.end_line();
+            return 1;
+        }
     }
-    return nullptr;
-}
-
-// Ends the session at end of input with one line end, so a shell prompt
-// starts on a line of its own; returns `status`.
-int end_at_end_of_input(Console& console, int status) {
-    console.end_line();
-    console.flush();
-    return status;
 }
 
 }  // namespace
 
-std::optional<std::string> offer_menu(Console& console) {
+std::optional<Character> offer_menu(Console& console) {
     console.write(menu_text);
     auto reply = console.read_character();
     if (reply) console.clear_screen();
     return reply;
 }
 
-int run_agecalc(Console& console) {
-    for (;;) {
-        const auto choice = offer_menu(console);
-        if (!choice) return end_at_end_of_input(console, 0);
-        const char key = key_of(*choice);
-        if (key == 'Q') {
-            console.write(quit_text);
-            console.flush();
-            return 0;
-        }
-        const Operation* operation = operation_for(key);
-        if (operation == nullptr) {
-            console.write(wrong_choice_message);
-        } else if (operation->run(console) == Outcome::input_ended) {
-            return end_at_end_of_input(console, 1);
-        }
-    }
-}
+int run_agecalc(Console& console) { return console.close(run_menu_loop(console)); }
 
 }  // namespace agecalc

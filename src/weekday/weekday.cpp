@@ -25,7 +25,7 @@ std::string_view month_name(month month_of_year) {
 Outcome day_of_Week(Console& console) {
     return run_calculation(console, entry_rules('I'), [&](const BirthEntry& birth) {
         const year_month_day date = birth.date();
-        console.print("\n\n\n You bone on", weekday_name(weekday{sys_days{date}}), birth.day_text,
+        console.print("\n\n\n You bone on", weekday_name(weekday{sys_days{date}}), birth.day_word.kept(),
                       month_name(date.month()), birth.full_year(), "\n");
     });
 }

@@ -1,14 +1,21 @@
 #!/usr/bin/env python3
-"""End-to-end checks of agecalc driven through pipes.
+"""End-to-end checks of agecalc driven through pipes and files.
 
-Usage: pipe_test.py AGECALC SCENARIO
+Usage: pipe_test.py AGECALC SCENARIO [RUNNER...]
 
-Exits 0 on success and 1 on failure.
+RUNNER is a command that runs the program, such as wine for a Windows
+build; time limits are then ten times as long, since each start of the
+program costs more. Exits 0 on success, 1 on failure and 77 (skipped) when
+a tool that the scenario needs is not installed.
 """
+import fcntl
 import os
 import select
+import shutil
+import signal
 import subprocess
 import sys
+import threading
 import time
 
 from scenarios import Failure, named_scenarios, run_named_scenario
@@ -19,22 +26,32 @@ LONG_SESSION = (b"x a 15 3 60 b 20 1 60 c 16 3 60 d 10 6 85 e 98 60 f 13 6 60 "
 QUIT_TEXT = b"\n\n\n Please press and hold 'Alt' buton\n then press 'F4' buton to exit..."
 MENU_END = b"\n Enter choice:"
 ESCAPE = b"\x1b"
+SLOWER = 10 if len(sys.argv) > 3 else 1  # under an emulator
 
 
-def run(agecalc, typed, timeout=1.0, **options):
-    return subprocess.run([agecalc], input=typed, capture_output=True, timeout=timeout, **options)
+def run(program, typed, timeout=1.0, **options):
+    return subprocess.run(program, input=typed, capture_output=True, timeout=timeout * SLOWER, **options)
 
 
-def scenario_no_escape_codes(agecalc):
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def expect_outcome(result, status, errors, what):
+    expect(result.returncode == status, f"{what}: status {status} wanted, got {result.returncode}")
+    expect(result.stderr == errors, f"{what}: standard error {errors!r} wanted, got {result.stderr!r}")
+
+
+def scenario_no_escape_codes(program):
     for term in ("xterm", "dumb", None):
         env = {k: v for k, v in os.environ.items() if k != "TERM"}
         if term:
             env["TERM"] = term
-        result = run(agecalc, LONG_SESSION, env=env)
-        if ESCAPE in result.stdout:
-            raise Failure(f"escape codes in piped output with TERM={term}")
-        if not result.stdout.endswith(QUIT_TEXT) or result.returncode != 0:
-            raise Failure(f"the long session did not end with the quit text and status 0 (TERM={term})")
+        result = run(program, LONG_SESSION, env=env)
+        expect(ESCAPE not in result.stdout, f"escape codes in piped output with TERM={term}")
+        expect(result.stdout.endswith(QUIT_TEXT) and result.returncode == 0,
+               f"the long session did not end with the quit text and status 0 (TERM={term})")
 
 
 def expected_status(output):
@@ -42,26 +59,17 @@ def expected_status(output):
     return 0 if output.endswith(MENU_END + b"\n") or output.endswith(QUIT_TEXT) else 1
 
 
-def scenario_input_cut_after_every_byte(agecalc):
+def scenario_input_cut_after_every_byte(program):
     for cut in range(len(LONG_SESSION) + 1):
         typed = LONG_SESSION[:cut]
-        started = time.monotonic()
         try:
-            result = run(agecalc, typed)
+            result = run(program, typed)
         except subprocess.TimeoutExpired:
-            raise Failure(f"no end within a second for the input cut after {cut} bytes: {typed!r}")
-        if result.returncode != expected_status(result.stdout):
-            raise Failure(f"status {result.returncode} for the input cut after {cut} bytes: {typed!r}")
-        if not (result.stdout.endswith(b"\n") or result.stdout.endswith(QUIT_TEXT)):
-            raise Failure(f"no line end at the end for the input cut after {cut} bytes")
-        if time.monotonic() - started > 1.0:
-            raise Failure(f"took over a second for the input cut after {cut} bytes")
-
-
-def scenario_closed_standard_input(agecalc):
-    result = subprocess.run(["sh", "-c", 'exec "$0" <&-', agecalc], capture_output=True, timeout=1.0)
-    if result.returncode != 0 or not result.stdout.endswith(MENU_END + b"\n"):
-        raise Failure(f"closed standard input: status {result.returncode}, output ends {result.stdout[-30:]!r}")
+            raise Failure(f"no end in time for the input cut after {cut} bytes: {typed!r}")
+        expect(result.returncode == expected_status(result.stdout),
+               f"status {result.returncode} for the input cut after {cut} bytes: {typed!r}")
+        expect(result.stdout.endswith(b"\n") or result.stdout.endswith(QUIT_TEXT),
+               f"no line end at the end for the input cut after {cut} bytes")
 
 
 class Output:
@@ -73,7 +81,7 @@ class Output:
 
     def read_until(self, text, deadline=5.0):
         """Waits until `text` has arrived and takes everything up to its end; fails on a deadline."""
-        end = time.monotonic() + deadline
+        end = time.monotonic() + deadline * SLOWER
         while text not in self.unread:
             left = end - time.monotonic()
             if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
@@ -85,9 +93,9 @@ class Output:
         self.unread = self.unread[self.unread.index(text) + len(text):]
 
 
-def scenario_driver_sees_every_prompt(agecalc):
+def scenario_driver_sees_every_prompt(program):
     """A program answering each prompt only once it has seen it never waits in vain."""
-    process = subprocess.Popen([agecalc], stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    process = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     output = Output(process)
     try:
         steps = [(MENU_END, b"h\n"), (b"'DAY' of birth", b"10\n"), (b"'MONTH' of birth", b"6\n"),
@@ -98,12 +106,197 @@ def scenario_driver_sees_every_prompt(agecalc):
                 process.stdin.write(answer)
                 process.stdin.flush()
         process.stdin.close()
-        if process.wait(timeout=5) != 0:
-            raise Failure("the driven session did not end with status 0")
+        expect(process.wait(timeout=5 * SLOWER) == 0, "the driven session did not end with status 0")
     finally:
         process.kill()
         process.wait()
 
 
+def scenario_options(program):
+    for option in ("--help", "-h"):
+        result = run(program + [option], b"")
+        expect_outcome(result, 0, b"", option)
+        expect(result.stdout.startswith(b"Usage: agecalc [OPTION]\n") and b"agecalc(1)" in result.stdout,
+               f"{option} printed {result.stdout!r}")
+    result = run(program + ["--version"], b"")
+    expect_outcome(result, 0, b"", "--version")
+    first_line = result.stdout.split(b"\n")[0]
+    expect(first_line.startswith(b"agecalc ") and first_line[8:].replace(b".", b"").isdigit(),
+           f"--version's first line is {first_line!r}")
+    for arguments, refused in ((["-x"], "-x"), (["--help", "more"], "more"), (["--version", "--help"], "--help")):
+        result = run(program + arguments, b"q")
+        message = f"agecalc: unrecognized argument '{refused}'\nTry 'agecalc --help' for more information.\n"
+        expect_outcome(result, 2, message.encode(), " ".join(arguments))
+        expect(result.stdout == b"", f"{arguments}: nothing on standard output, got {result.stdout[:60]!r}")
+
+
+def shell(command, program, typed=b"", timeout=2.0):
+    """Runs a shell command in which "$@" is the program."""
+    return subprocess.run(["sh", "-c", command, "sh", *program], input=typed, capture_output=True,
+                          timeout=timeout * SLOWER)
+
+
+def ignore_sigpipe():
+    signal.signal(signal.SIGPIPE, signal.SIG_IGN)
+
+
+def scenario_write_errors(program):
+    full = b"agecalc: write error: No space left on device\n"
+    expect_outcome(shell('exec "$@" >/dev/full', program, b"q\n"), 1, full, "output to /dev/full")
+    expect_outcome(shell('exec "$@" >&-', program, b"q\n"), 1, b"agecalc: write error: Bad file descriptor\n",
+                   "closed standard output")
+    # Endless input and output that always fails: it must end, not spin.
+    expect_outcome(shell('yes | "$@" >/dev/full', program), 1, full, "yes | agecalc >/dev/full")
+    # A reader that goes away: with SIGPIPE ignored the write fails with EPIPE...
+    status, errors = run_with_reader_that_leaves(program, sigpipe_ignored=True)
+    expect(status == 1 and errors == b"agecalc: write error: Broken pipe\n",
+           f"SIGPIPE ignored, reader gone: status {status}, said {errors!r}")
+    # ...and with SIGPIPE as it comes, the signal ends the program, as it ends cat.
+    status, errors = run_with_reader_that_leaves(program, sigpipe_ignored=False)
+    expect(status == -signal.SIGPIPE and errors == b"",
+           f"reader gone: killed by SIGPIPE wanted, got status {status}, said {errors!r}")
+
+
+def run_with_reader_that_leaves(program, sigpipe_ignored):
+    """Runs the program on endless input (as `yes a` gives), reads 100 bytes of
+    its output and closes the pipe. Returns its status and what it said on standard error."""
+    process = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               preexec_fn=ignore_sigpipe if sigpipe_ignored else None)
+
+    def type_endlessly():
+        try:
+            while True:
+                process.stdin.write(b"a\n" * 4096)
+        except (BrokenPipeError, ValueError):
+            pass
+
+    threading.Thread(target=type_endlessly, daemon=True).start()
+    process.stdout.read(100)
+    process.stdout.close()
+    try:
+        status = process.wait(timeout=5 * SLOWER)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        raise Failure("the program went on writing to a pipe that nobody reads")
+    return status, process.stderr.read()
+
+
+def scenario_read_errors(program):
+    for command, reason in (('exec "$@" </', b"Is a directory"), ('exec "$@" <&-', b"Bad file descriptor")):
+        result = shell(command, program)
+        expect_outcome(result, 1, b"agecalc: read error: " + reason + b"\n", command)
+        # What was pending was written first: the menu, and the line end that follows the end of input.
+        expect(result.stdout.endswith(MENU_END + b"\n"), f"{command}: output ends {result.stdout[-30:]!r}")
+
+
+def make_non_blocking(fd):
+    fcntl.fcntl(fd, fcntl.F_SETFL, fcntl.fcntl(fd, fcntl.F_GETFL) | os.O_NONBLOCK)
+
+
+def scenario_non_blocking_pipes(program):
+    # A slow reader of a non-blocking output pipe still gets every byte.
+    typed = b"".join(b"h %d %d %d\n" % (day, month, year) for year in range(90) for month in (1, 6) for day in (3, 17))
+    wanted = run(program, typed + b"q", timeout=10).stdout
+    read_end, write_end = os.pipe()
+    make_non_blocking(write_end)
+    process = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.PIPE)
+    os.close(write_end)
+    threading.Thread(target=lambda: (process.stdin.write(typed + b"q"), process.stdin.close()), daemon=True).start()
+    received = b""
+    while chunk := os.read(read_end, 4096):
+        received += chunk
+        if len(received) % 65536 < 4096:
+            time.sleep(0.01)
+    os.close(read_end)
+    status, errors = process.wait(timeout=10 * SLOWER), process.stderr.read()
+    expect(status == 0 and errors == b"", f"non-blocking output: status {status}, said {errors!r}")
+    expect(received == wanted, f"non-blocking output: {len(received)} of {len(wanted)} bytes arrived")
+    # An empty non-blocking input pipe is waited on until a slow writer writes.
+    read_end, write_end = os.pipe()
+    make_non_blocking(read_end)
+    process = subprocess.Popen(program, stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    os.close(read_end)
+    time.sleep(0.2)
+    os.write(write_end, b"a 15 3 60 q")
+    os.close(write_end)
+    output, errors = process.communicate(timeout=5 * SLOWER)
+    expect(process.returncode == 0 and errors == b"", f"non-blocking input: status {process.returncode}, {errors!r}")
+    expect(b"You are now" in output and output.endswith(QUIT_TEXT), "non-blocking input: no result")
+
+
+def high_water_kib(pid):
+    """The peak resident memory of a running process so far (VmHWM), in KiB.
+
+    Read from /proc while the process runs: its rusage would count the memory
+    of the process it was forked from, before it started the program."""
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise Failure("no VmHWM in /proc")
+
+
+def peak_memory_kib(program, chunks, last=None):
+    """Feeds the chunks to the program through a pipe, output to /dev/null,
+    then reads its peak resident memory; then it feeds `last`, if given, and
+    waits for the end, or else kills the program. Returns its status and the peak."""
+    process = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+    for chunk in chunks:
+        process.stdin.write(chunk)
+    time.sleep(0.05)  # the pipe may still hold the end of the chunks
+    peak = high_water_kib(process.pid)
+    if last is None:
+        process.kill()
+    else:
+        process.stdin.write(last)
+    try:
+        process.stdin.close()
+    except BrokenPipeError:
+        pass
+    return process.wait(timeout=10), peak
+
+
+def repeated(byte, mib):
+    block = byte * (1 << 20)
+    return (block for _ in range(mib))
+
+
+def scenario_bounded_memory(program):
+    limit_kib = 4096
+    cases = [
+        ("a 300 MiB word of digits", [b"a "], repeated(b"7", 300), b" 15 3 60 q"),
+        ("a 300 MiB word of NUL bytes", [b"h "], repeated(b"\0", 300), b" 10 6 85 q"),
+        ("300 MiB of blanks at the menu", [], repeated(b" ", 300), b"q"),
+        # Endless NUL bytes at the menu (cat /dev/zero): each one a wrong choice.
+        ("NUL bytes at the menu", [], repeated(b"\0", 64), None),
+    ]
+    for name, before, middle, last, in cases:
+        status, peak = peak_memory_kib(program, [*before, *middle], last)
+        expect(last is None or status == 0, f"{name}: status {status}")
+        expect(peak < limit_kib, f"{name}: peak resident memory {peak} KiB, over {limit_kib} KiB")
+
+
+def scenario_today_is_the_local_date(program):
+    """Today is the local date, not the UTC one, where the two differ."""
+    cases = [
+        # 1997-03-16 02:00 UTC is still 15 March in New York...
+        ("America/New_York", "@858477600", b"d 15 3 97 q", b"\n\n You are 0 day(s) old.\n"),
+        ("America/New_York", "@858477600", b"d 16 3 97 15 3 97 q", b"\n Date of birth must not be after today"),
+        # ...and 1997-03-15 20:00 UTC is already 16 March in Tokyo.
+        ("Asia/Tokyo", "@858456000", b"d 16 3 97 q", b"\n\n You are 0 day(s) old.\n"),
+    ]
+    for zone, instant, typed, wanted in cases:
+        result = subprocess.run(["faketime", instant, *program], input=typed, capture_output=True,
+                                timeout=5 * SLOWER, env={**os.environ, "TZ": zone})
+        expect(result.returncode == 0, f"{zone} at {instant}: status {result.returncode}, {result.stderr!r}")
+        expect(wanted in result.stdout, f"{zone} at {instant}, typed {typed!r}: no {wanted!r} in the output")
+
+
+def missing_tool(name):
+    if name == "today_is_the_local_date" and shutil.which("faketime") is None:
+        return "faketime"
+    return None
+
+
 if __name__ == "__main__":
-    sys.exit(run_named_scenario(named_scenarios(globals())))
+    sys.exit(run_named_scenario(named_scenarios(globals()), missing_tool))

@@ -43,7 +43,9 @@ WRONG = " Chois; A, B, C, D, E, F, G, H, I or Q only, please"
 class Terminal:
     """One agecalc in a tmux pane of 80 columns by 25 lines."""
 
-    def __init__(self, command, env=None):
+    def __init__(self, program, env=None, prefix=()):
+        """Starts `program` (a command as a list), after `prefix` (say, faketime and its date)."""
+        command = shlex.join([*prefix, *program])
         self.socket = "agecalc-test-" + uuid.uuid4().hex
         self.folder = tempfile.TemporaryDirectory()
         self.status_file = os.path.join(self.folder.name, "status")
@@ -148,7 +150,7 @@ def scenario_wrong_choice(agecalc):
 
 
 def result_screen(agecalc, keys, expected_line, expected_row):
-    terminal = Terminal(f"faketime '1997-03-15 12:00:00' {agecalc}", env={"TZ": "UTC"})
+    terminal = Terminal(agecalc, env={"TZ": "UTC"}, prefix=("faketime", "1997-03-15 12:00:00"))
     try:
         terminal.wait_for("the menu", menu_is_shown)
         terminal.type(keys[0])
@@ -160,6 +162,9 @@ def result_screen(agecalc, keys, expected_line, expected_row):
         expect(all(line == "" for line in screen[:expected_row]), "empty lines above the result", screen)
         expect(not any("Please enter" in line for line in screen), "no earlier prompt visible", screen)
         expect(screen[-1] == " Enter choice:", "the menu below the result", screen)
+        # Ended by Q rather than killed, so that faketime removes its semaphore.
+        terminal.type("q")
+        terminal.wait_for_exit()
     finally:
         terminal.close()
 
@@ -185,6 +190,9 @@ def scenario_quit(agecalc):
                "the quit text on the fourth and fifth lines", screen)
         expect(all(line == "" for line in screen[:3] + screen[5:]), "an otherwise empty window", screen)
         expect(status == 0, f"exit status 0, not {status}")
+        # The last line was ended, so whatever the shell writes next starts a line of its own.
+        expect(terminal.cursor() == (0, 5), f"cursor at the start of the line below, not at {terminal.cursor()}",
+               screen)
     finally:
         terminal.close()
 
@@ -206,7 +214,7 @@ def scenario_end_of_input(agecalc):
 
 
 def scenario_dumb_terminal_is_not_cleared(agecalc):
-    terminal = Terminal(f"env TERM=dumb {agecalc}")
+    terminal = Terminal(agecalc, prefix=("env", "TERM=dumb"))
     try:
         terminal.wait_for("the menu", menu_is_shown)
         terminal.type("x")

@@ -1,0 +1,70 @@
+#include "menu/command_line.h"
+
+#include <memory>
+#include <string>
+
+#include "menu/menu.h"
+
+namespace agecalc {
+
+namespace {
+
+constexpr std::string_view help_text =
+    "Usage: agecalc [OPTION]\n"
+    "Tells you your age from your date of birth. A menu offers nine calculations:\n"
+    "your age in years, in years and months, in years, months and days, and in\n"
+    "days, today or on New Year's Eve 1997, and the weekday you were born on.\n"
+    "It asks for the day, the month and the last two digits of the year of birth.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "With no option the menu starts; Q quits. The manual page agecalc(1) has the rest.\n";
+
+constexpr std::string_view version_text =
+    "agecalc " AGECALC_VERSION "\n"
+    "Copyright 2026 the agecalc developers. MIT licence.\n";
+
+// Writes a text that answers an option, and ends. Returns the exit status.
+int answer(std::string_view text, ByteSink& output, ByteSink& errors) {
+    const auto failure = output.write_all(text);
+    if (!failure) return 0;
+    errors.write_all("agecalc: write error: " + failure->reason + "\n");
+    return 1;
+}
+
+}  // namespace
+
+CommandLine parse_command_line(std::span<const std::string_view> arguments) {
+    using Action = CommandLine::Action;
+    if (arguments.empty()) return {};
+    const std::string_view first = arguments.front();
+    const Action option = first == "--help" || first == "-h" ? Action::show_help
+                          : first == "--version"             ? Action::show_version
+                                                             : Action::refuse;
+    if (option == Action::refuse) return {Action::refuse, first};
+    if (arguments.size() > 1) return {Action::refuse, arguments[1]};
+    return {option, {}};
+}
+
+int run_program(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
+                Calendar calendar) {
+    const CommandLine command = parse_command_line(arguments);
+    switch (command.action) {
+        case CommandLine::Action::show_help:
+            return answer(help_text, output, errors);
+        case CommandLine::Action::show_version:
+            return answer(version_text, output, errors);
+        case CommandLine::Action::refuse:
+            errors.write_all("agecalc: unrecognized argument '" + std::string(command.refused) +
+                             "'\nTry 'agecalc --help' for more information.\n");
+            return 2;
+        case CommandLine::Action::run_menu:
+            break;
+    }
+    // The console's buffers are large enough to belong on the heap rather than the stack.
+    const auto console = std::make_unique<Console>(input, output, errors, std::move(calendar));
+    return run_agecalc(*console);
+}
+
+}  // namespace agecalc

@@ -1,0 +1,32 @@
+// The program's command line: no arguments start the menu; --help (or -h)
+// and --version answer and end; anything else is refused.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "console/console.h"
+
+namespace agecalc {
+
+// What a command line asks for.
+struct CommandLine {
+    enum class Action { run_menu, show_help, show_version, refuse };
+    Action action = Action::run_menu;
+    std::string_view refused;  // the first argument not understood, for Action::refuse
+};
+
+// Reads the arguments that follow the program's name. An option must stand
+// alone: an argument after --help or --version is refused, as is any
+// argument that is not one of them.
+CommandLine parse_command_line(std::span<const std::string_view> arguments);
+
+// Runs agecalc as `arguments` ask: the menu on `input` and `output`, or the
+// help or version text on `output`; a refused argument, and a failed read
+// or write, are told on `errors`. Returns the exit status: 0, 1 after a
+// failed read or write or when the input ends inside a calculation's
+// questions, 2 for a refused argument.
+int run_program(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
+                Calendar calendar);
+
+}  // namespace agecalc

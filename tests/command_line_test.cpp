@@ -1,0 +1,82 @@
+// The command line: no arguments start the menu, --help and --version
+// answer and end, anything else is refused with status 2.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/memory_streams.h"
+#include "menu/command_line.h"
+#include "texts.h"
+
+namespace agecalc::testing {
+namespace {
+
+struct ProgramRun {
+    std::string output;
+    std::string errors;
+    int status;
+};
+
+ProgramRun run_with(const std::vector<std::string_view>& arguments, std::size_t output_fails_after = never) {
+    StringSource input("q");
+    StringSink output(std::nullopt, output_fails_after);
+    StringSink errors;
+    const int status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); });
+    return {output.text(), errors.text(), status};
+}
+
+TEST(CommandLine, NoArgumentsStartTheMenu) {
+    const ProgramRun run = run_with({});
+    EXPECT_EQ(run.output, menu + quit);  // a pipe: no clears, no line end after the quit text
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(CommandLine, HelpSaysWhatTheProgramDoesItsOptionsAndWhereTheRestIs) {
+    for (const std::string_view option : {"--help", "-h"}) {
+        const ProgramRun run = run_with({option});
+        EXPECT_EQ(run.output.rfind("Usage: agecalc [OPTION]\n", 0), 0u) << option;
+        for (const char* part : {"your age", "--help", "--version", "agecalc(1)"}) {
+            EXPECT_NE(run.output.find(part), std::string::npos) << option << " says nothing of " << part;
+        }
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(CommandLine, VersionNamesTheProgramAndItsVersionFirst) {
+    const ProgramRun run = run_with({"--version"});
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "agecalc " AGECALC_VERSION);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(CommandLine, AnyOtherArgumentOrOneAfterAnOptionIsRefused) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        std::string refused;
+    } cases[] = {
+        {{"-x"}, "-x"},           {{"--helpx"}, "--helpx"},    {{"help"}, "help"},
+        {{""}, ""},               {{"--"}, "--"},              {{"--help", "extra"}, "extra"},
+        {{"--version", "-h"}, "-h"}, {{"-x", "--help"}, "-x"}, {{"-H"}, "-H"},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = run_with(c.arguments);
+        EXPECT_EQ(run.output, "") << c.refused;
+        EXPECT_EQ(run.errors,
+                  "agecalc: unrecognized argument '" + c.refused + "'\nTry 'agecalc --help' for more information.\n");
+        EXPECT_EQ(run.status, 2);
+    }
+}
+
+TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAWriteError) {
+    for (const std::string_view option : {"--help", "--version"}) {
+        const ProgramRun run = run_with({option}, 10);
+        EXPECT_EQ(run.errors, "agecalc: write error: No space left on device\n") << option;
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+}  // namespace
+}  // namespace agecalc::testing
