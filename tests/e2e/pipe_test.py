@@ -54,6 +54,23 @@ def scenario_no_escape_codes(program):
                f"the long session did not end with the quit text and status 0 (TERM={term})")
 
 
+# A session that reads no clock: every build, on every system, writes the same bytes for it.
+FIXED_DAY_SESSION = b"x e 98 60 f 13 6 60 g 31 4 30 4 80 h 30 2 x 2 15 2 96 i 07 7 65 \xc3\xa9 q"
+FIXED_DAY_OUTPUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixed_day_session.out")
+
+
+def scenario_same_bytes_everywhere(program):
+    with open(FIXED_DAY_OUTPUT, "rb") as wanted_file:
+        wanted = wanted_file.read()
+    result = run(program, FIXED_DAY_SESSION)
+    expect(result.returncode == 0, f"the fixed-day session ended with status {result.returncode}")
+    if result.stdout != wanted:
+        at = next((i for i, (a, b) in enumerate(zip(result.stdout, wanted)) if a != b),
+                  min(len(result.stdout), len(wanted)))
+        raise Failure(f"the output differs from {FIXED_DAY_OUTPUT} at byte {at}: "
+                      f"{result.stdout[at:at + 40]!r} where {wanted[at:at + 40]!r} was wanted")
+
+
 def expected_status(output):
     """0 when the input ended at the menu or after Q, 1 when it ended inside a calculation."""
     return 0 if output.endswith(MENU_END + b"\n") or output.endswith(QUIT_TEXT) else 1
@@ -147,11 +164,14 @@ def scenario_write_errors(program):
                    "closed standard output")
     # Endless input and output that always fails: it must end, not spin.
     expect_outcome(shell('yes | "$@" >/dev/full', program), 1, full, "yes | agecalc >/dev/full")
-    # A reader that goes away: with SIGPIPE ignored the write fails with EPIPE...
+    # A reader that goes away, SIGPIPE ignored (or, on Windows, absent): the write fails with EPIPE.
     status, errors = run_with_reader_that_leaves(program, sigpipe_ignored=True)
     expect(status == 1 and errors == b"agecalc: write error: Broken pipe\n",
            f"SIGPIPE ignored, reader gone: status {status}, said {errors!r}")
-    # ...and with SIGPIPE as it comes, the signal ends the program, as it ends cat.
+
+
+def scenario_sigpipe_ends_the_program(program):
+    """With SIGPIPE as it comes, a reader that goes away ends the program, as it ends cat."""
     status, errors = run_with_reader_that_leaves(program, sigpipe_ignored=False)
     expect(status == -signal.SIGPIPE and errors == b"",
            f"reader gone: killed by SIGPIPE wanted, got status {status}, said {errors!r}")
@@ -182,11 +202,19 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
 
 
 def scenario_read_errors(program):
-    for command, reason in (('exec "$@" </', b"Is a directory"), ('exec "$@" <&-', b"Bad file descriptor")):
-        result = shell(command, program)
-        expect_outcome(result, 1, b"agecalc: read error: " + reason + b"\n", command)
-        # What was pending was written first: the menu, and the line end that follows the end of input.
-        expect(result.stdout.endswith(MENU_END + b"\n"), f"{command}: output ends {result.stdout[-30:]!r}")
+    expect_read_error(program, 'exec "$@" <&-', b"Bad file descriptor")
+
+
+def scenario_directory_as_input(program):
+    expect_read_error(program, 'exec "$@" </', b"Is a directory")
+
+
+def expect_read_error(program, command, reason):
+    """Runs the program as the shell command says and expects it to fail to read for `reason`."""
+    result = shell(command, program)
+    expect_outcome(result, 1, b"agecalc: read error: " + reason + b"\n", command)
+    # What was pending was written first: the menu, and the line end that follows the end of input.
+    expect(result.stdout.endswith(MENU_END + b"\n"), f"{command}: output ends {result.stdout[-30:]!r}")
 
 
 def make_non_blocking(fd):
