@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Checks what a person installing agecalc gets: `cmake --install` into a
-# temporary prefix, the manual page rendered without warnings, and the
-# Debian package holding exactly the program and its manual page, installed
-# with dpkg -i and removed cleanly with dpkg -r (these two need root).
+# Checks what a person installing agecalc gets:
+# - `cmake --install` of BUILD_DIR into a temporary prefix, and the manual
+#   page rendered without warnings;
+# - the Debian package that packaging/build-deb makes: lintian finds no error
+#   and no warning, it holds exactly its five files, its binary is hardened
+#   (PIE, full RELRO, BIND_NOW, the stack protector) and uses the shared C++
+#   runtime, and, as root, dpkg -i, a session and dpkg -r leave nothing behind.
 #
 # Usage: packaging/check-package.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
+top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,11 +27,30 @@ warnings=$( { MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/agecalc
 [ -z "$warnings" ] || fail "man -l warns: $warnings"
 MANWIDTH=80 man -l "$work/prefix/share/man/man1/agecalc.1" 2>/dev/null | grep -q "EXIT STATUS" || fail "man -l rendered no page"
 
-echo "-- the Debian package holds exactly the program and its manual page"
-(cd "$build" && cpack -G DEB -B "$work/package" >/dev/null)
-package=$(ls "$work"/package/agecalc_*.deb)
+echo "-- packaging/build-deb"
+"$top/packaging/build-deb" "$work/package" >/dev/null
+package=$(ls "$work"/package/*.deb)
+[ "$(ls "$work"/package | wc -l)" = 1 ] || fail "build-deb left more than one file: $(ls "$work"/package)"
+
+echo "-- lintian finds no error and no warning"
+lintian --fail-on error,warning "$package" 2>&1 | grep -v "running with root privileges" || true
+lintian --fail-on error,warning "$package" >/dev/null 2>&1 || fail "lintian rejects $package"
+
+echo "-- the package holds exactly its files"
 contents=$(dpkg-deb --contents "$package" | awk '$NF !~ /\/$/ {print $NF}' | sort)
-[ "$contents" = $'./usr/bin/agecalc\n./usr/share/man/man1/agecalc.1' ] || fail "package holds: $contents"
+wanted=$'./usr/bin/agecalc\n./usr/share/doc/agecalc/changelog.gz\n./usr/share/doc/agecalc/copyright\n./usr/share/man/man1/agecalc.1.gz'
+[ "$contents" = "$wanted" ] || fail "package holds: $contents"
+dpkg-deb -x "$package" "$work/unpacked"
+grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
+    "$work/unpacked/usr/share/doc/agecalc/copyright" || fail "the copyright file is not machine-readable"
+
+echo "-- the packaged binary is hardened and uses the shared C++ runtime"
+binary="$work/unpacked/usr/bin/agecalc"
+readelf -hW "$binary" | grep -q "Type: *DYN" || fail "not position-independent (ELF type is not DYN)"
+readelf -lW "$binary" | grep -q "GNU_RELRO" || fail "no GNU_RELRO segment"
+readelf -dW "$binary" | grep -q "BIND_NOW" || fail "no BIND_NOW: RELRO is only partial"
+readelf -sW --dyn-syms "$binary" | grep -q "__stack_chk_fail" || fail "no stack protector"
+readelf -dW "$binary" | grep -q "NEEDED.*libstdc++" || fail "the C++ runtime is linked in, not shared"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "-- not root: dpkg -i and dpkg -r left out"
@@ -38,9 +61,12 @@ if dpkg -s agecalc >/dev/null 2>&1; then
 fi
 echo "-- dpkg -i, a session, dpkg -r"
 dpkg -i "$package" >/dev/null
-[ "$(dpkg -L agecalc | grep -c -E '^/usr/(bin/agecalc|share/man/man1/agecalc\.1)$')" = 2 ] || fail "dpkg -L agecalc"
+[ "$(dpkg -L agecalc | grep -c -E '^/usr/(bin/agecalc|share/man/man1/agecalc\.1\.gz)$')" = 2 ] || fail "dpkg -L agecalc"
 printf 'a 15 3 60 q' | /usr/bin/agecalc | grep -q "You are now" || fail "the installed agecalc does not answer"
+/usr/bin/agecalc --version | grep -q "^agecalc " || fail "the installed agecalc --version"
 dpkg -r agecalc >/dev/null
-[ ! -e /usr/bin/agecalc ] && [ ! -e /usr/share/man/man1/agecalc.1 ] || fail "dpkg -r left files behind"
+for file in /usr/bin/agecalc /usr/share/man/man1/agecalc.1.gz /usr/share/doc/agecalc; do
+    [ ! -e "$file" ] || fail "dpkg -r left $file behind"
+done
 ! dpkg -s agecalc >/dev/null 2>&1 || fail "dpkg -r left the package registered"
 echo "-- package checks passed"
