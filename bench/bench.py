@@ -1,38 +1,65 @@
 #!/usr/bin/env python3
 """Measures what agecalc costs against what writing its output costs.
 
-Builds the project (the default preset), generates two scripted sessions of
-every birth date from 1 January 1900 to 31 December 1997 (29 February, which
-the dialogue never accepts, left out): one through key H, and one through
-key C with today fixed at 31 December 1997 by libfaketime. For each it
-prints the wall time, the instructions per calculation (callgrind), the
-write calls per calculation (strace -c), the peak resident memory
-(/usr/bin/time -v) and the wall time of cat copying the same output bytes,
-with the ratio of the two; then the start-up cost of agecalc reading "q"
-from a pipe against cat reading one byte.
+Builds the project (the default preset) and the floor program bench/floor.c
+(a few dozen lines of C that read the key-H session and write the same bytes
+as agecalc, and nothing else; its output is checked byte for byte). Then it
+generates two sessions of every birth date from 1 January 1900 to 31
+December 1997 (29 February, which the dialogue never accepts, left out): one
+through key H, and one through key C with today fixed at 31 December 1997 by
+libfaketime. It measures:
 
-Usage: bench/bench.py [--no-build] [--runs N]
-Needs valgrind, strace, GNU time (/usr/bin/time) and faketime.
+- instructions per calculation (callgrind, whole program), against the floor's;
+- wall time, agecalc, the floor and cat copying agecalc's output timed in
+  turn (A B C A B C ...), pinned to one CPU where taskset exists: the median
+  and the spread of the ratios of each round;
+- write calls (strace), against one per full 64 KiB buffer and one before
+  each read of input;
+- peak resident memory (VmHWM, read while the program runs);
+- what a person feels on a terminal: from Enter to the reply on a pty,
+  against cat.
+
+Every figure is printed as a ratio where it has a counterpart, and the last
+line says which targets hold.
+
+Usage: bench/bench.py [--no-build] [--rounds N]
+Needs valgrind, strace, faketime and a C compiler (cc).
 """
 import argparse
 import datetime
 import glob
 import os
+import pty
 import re
+import select
+import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 AGECALC = os.path.join(ROOT, "build", "default", "agecalc")
+FLOOR_SOURCE = os.path.join(ROOT, "bench", "floor.c")
 FIXED_TODAY = "1997-12-31 12:00:00"
+BUFFER = 64 * 1024
+
+TARGETS = {
+    "H instructions per calculation": 1500,
+    "C instructions per calculation": 2500,
+    "peak memory KiB": 2048,
+    "wall time / cat": 2.0,
+}
 
 
-def build():
+def build(folder):
     for command in (["cmake", "--preset", "default"], ["cmake", "--build", "--preset", "default"]):
         subprocess.run(command, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    floor = os.path.join(folder, "floor")
+    subprocess.run(["cc", "-O2", "-o", floor, FLOOR_SOURCE], check=True)
+    return floor
 
 
 def every_birth_date():
@@ -43,10 +70,13 @@ def every_birth_date():
         day += datetime.timedelta(days=1)
 
 
-def session(key):
-    """The typed input of one session through `key`, and its number of calculations."""
+def write_session(folder, key):
+    """Writes the typed input of one session through `key`; returns its path and its number of calculations."""
     lines = [f"{key} {d.day} {d.month} {d.year - 1900}\n" for d in every_birth_date()]
-    return ("".join(lines) + "q\n").encode(), len(lines)
+    path = os.path.join(folder, f"session_{key}.txt")
+    with open(path, "w") as f:
+        f.write("".join(lines) + "q\n")
+    return path, len(lines)
 
 
 def faketime_environment():
@@ -56,15 +86,9 @@ def faketime_environment():
     return {**os.environ, "LD_PRELOAD": libraries[0], "FAKETIME": "@" + FIXED_TODAY, "TZ": "UTC"}
 
 
-def wall_time(command, stdin_path, runs, env=None):
-    """The median wall time of `runs` runs, output to /dev/null."""
-    times = []
-    for _ in range(runs):
-        with open(stdin_path, "rb") as stdin:
-            started = time.perf_counter()
-            subprocess.run(command, stdin=stdin, stdout=subprocess.DEVNULL, env=env, check=True)
-            times.append(time.perf_counter() - started)
-    return statistics.median(times)
+def output_of(command, stdin_path, env=None):
+    with open(stdin_path, "rb") as stdin:
+        return subprocess.run(command, stdin=stdin, capture_output=True, env=env, check=True).stdout
 
 
 def instructions(command, stdin_path, env=None):
@@ -74,97 +98,160 @@ def instructions(command, stdin_path, env=None):
         return int(re.search(rb"^summary: (\d+)", out.read(), re.M).group(1))
 
 
-def write_calls(command, stdin_path, env=None):
+def system_calls(command, stdin_path):
+    """How many write and read calls the program makes."""
     with tempfile.NamedTemporaryFile(mode="r") as report, open(stdin_path, "rb") as stdin:
-        subprocess.run(["strace", "-f", "-c", "-e", "trace=write", "-o", report.name, *command], stdin=stdin,
-                       stdout=subprocess.DEVNULL, env=env, check=True)
-        match = re.search(r"^\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?write$", report.read(), re.M)
+        subprocess.run(["strace", "-f", "-c", "-e", "trace=write,read", "-o", report.name, *command], stdin=stdin,
+                       stdout=subprocess.DEVNULL, check=True)
+        table = report.read()
+
+    def calls(name):
+        match = re.search(rf"^\s*[\d.]+\s+[\d.]+\s+\d+\s+(\d+)\s+(?:\d+\s+)?{name}$", table, re.M)
         return int(match.group(1)) if match else 0
+
+    return calls("write"), calls("read")
 
 
 def peak_memory_kib(command, stdin_path, env=None):
-    with open(stdin_path, "rb") as stdin:
-        result = subprocess.run(["/usr/bin/time", "-v", *command], stdin=stdin, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, env=env, check=True, text=True)
-    return int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1))
+    """VmHWM of the program after all of the session but its closing "q", read while it waits for the q.
+
+    (Its rusage would count the memory of the process it was forked from.)"""
+    with open(stdin_path, "rb") as f:
+        typed = f.read()
+    process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env)
+    quit_at = typed.rindex(b"q")
+    process.stdin.write(typed[:quit_at])
+    process.stdin.flush()
+    time.sleep(0.5)  # let it work through the pipe's last bytes
+    with open(f"/proc/{process.pid}/status") as status:
+        peak = int(re.search(r"^VmHWM:\s+(\d+)", status.read(), re.M).group(1))
+    process.stdin.write(typed[quit_at:])
+    process.stdin.close()
+    process.wait()
+    return peak
 
 
-def measure_session(key, folder, runs, env=None):
-    typed, calculations = session(key)
-    typed_path = os.path.join(folder, f"session_{key}.txt")
-    output_path = os.path.join(folder, f"output_{key}.txt")
-    with open(typed_path, "wb") as f:
-        f.write(typed)
-    with open(typed_path, "rb") as stdin, open(output_path, "wb") as stdout:
-        subprocess.run([AGECALC], stdin=stdin, stdout=stdout, env=env, check=True)
-    agecalc_seconds = wall_time([AGECALC], typed_path, runs, env)
-    cat_seconds = wall_time(["cat"], output_path, runs)
-    return {
-        "calculations": calculations,
-        "output bytes": os.path.getsize(output_path),
-        "wall ms": agecalc_seconds * 1e3,
-        "cat wall ms": cat_seconds * 1e3,
-        "wall / cat": agecalc_seconds / cat_seconds,
-        "instructions per calculation": instructions([AGECALC], typed_path, env) / calculations,
-        "write calls": write_calls([AGECALC], typed_path, env),
-        "peak memory KiB": peak_memory_kib([AGECALC], typed_path, env),
-    }
+def pinned(command):
+    return ["taskset", "-c", "0", *command] if shutil.which("taskset") else command
 
 
-def start_up(folder, runs):
-    """Median wall time of agecalc reading q, and of cat reading one byte, run in turn."""
-    one_byte = os.path.join(folder, "q.txt")
-    with open(one_byte, "wb") as f:
-        f.write(b"q")
-    agecalc_times, cat_times = [], []
-    for _ in range(runs):
-        agecalc_times.append(wall_time([AGECALC], one_byte, 1))
-        cat_times.append(wall_time(["cat"], one_byte, 1))
-    return {
-        "agecalc us": statistics.median(agecalc_times) * 1e6,
-        "cat us": statistics.median(cat_times) * 1e6,
-        "agecalc instructions": instructions([AGECALC], one_byte),
-        "cat instructions": instructions(["cat"], one_byte),
-    }
+def timed_rounds(commands, rounds):
+    """Times each (command, stdin path, env) in turn, round after round; returns the times of each."""
+    times = [[] for _ in commands]
+    for _ in range(rounds):
+        for i, (command, stdin_path, env) in enumerate(commands):
+            with open(stdin_path, "rb") as stdin:
+                started = time.perf_counter()
+                subprocess.run(pinned(command), stdin=stdin, stdout=subprocess.DEVNULL, env=env, check=True)
+                times[i].append(time.perf_counter() - started)
+    return times
 
 
-def verdict(ok):
-    return "met" if ok else "NOT MET"
+def ratio_summary(numerators, denominators):
+    """The median and the lowest and highest of the ratios of each round."""
+    ratios = sorted(a / b for a, b in zip(numerators, denominators))
+    return statistics.median(ratios), ratios[0], ratios[-1]
+
+
+def reply_latency_us(command, ready, typed, reply, rounds):
+    """Median time from writing `typed` (ending with Enter) on a pty to seeing `reply` come back,
+    once the program has written `ready` (if anything)."""
+    leader, follower = pty.openpty()
+    attributes = termios.tcgetattr(follower)
+    attributes[3] &= ~termios.ECHO  # only the program's own reply comes back,
+    attributes[1] &= ~termios.OPOST  # as it was written
+    termios.tcsetattr(follower, termios.TCSANOW, attributes)
+    process = subprocess.Popen(command, stdin=follower, stdout=follower, stderr=subprocess.DEVNULL,
+                               env={**os.environ, "TERM": "dumb"})
+    os.close(follower)
+
+    def read_until(text):
+        seen = b""
+        while text not in seen:
+            if not select.select([leader], [], [], 5)[0]:
+                sys.exit(f"no {text!r} on the terminal from {command[0]} within 5 s")
+            seen += os.read(leader, 65536)
+
+    latencies = []
+    try:
+        if ready:
+            read_until(ready)
+        for _ in range(rounds):
+            started = time.perf_counter()
+            os.write(leader, typed)
+            read_until(reply)
+            latencies.append(time.perf_counter() - started)
+    finally:
+        process.kill()
+        process.wait()
+        os.close(leader)
+    return statistics.median(latencies) * 1e6
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--no-build", action="store_true", help="use the build that is there")
-    parser.add_argument("--runs", type=int, default=7, help="timed runs of each session (the median counts)")
+    parser.add_argument("--no-build", action="store_true", help="use the build that is there (and build the floor)")
+    parser.add_argument("--rounds", type=int, default=11, help="timed rounds of each program (the median counts)")
     args = parser.parse_args()
-    if not args.no_build:
-        build()
     with tempfile.TemporaryDirectory() as folder:
-        results = {"H": measure_session("h", folder, args.runs),
-                   f"C (today {FIXED_TODAY[:10]})": measure_session("c", folder, args.runs, faketime_environment())}
-        starting = start_up(folder, 200)
-    for name, r in results.items():
-        print(f"key {name}: {r['calculations']} calculations, {r['output bytes']} output bytes")
-        print(f"  wall time                  {r['wall ms']:8.1f} ms   (cat copying the output: {r['cat wall ms']:.1f} ms,"
-              f" ratio {r['wall / cat']:.1f})")
-        print(f"  instructions / calculation {r['instructions per calculation']:8.0f}")
-        print(f"  write calls                {r['write calls']:8d}      ({r['write calls'] / r['calculations']:.4f}"
-              " per calculation)")
-        print(f"  peak resident memory       {r['peak memory KiB']:8d} KiB")
-    ratio = starting["agecalc us"] / starting["cat us"]
-    print(f"start-up: agecalc reading q {starting['agecalc us']:.0f} us, cat reading one byte {starting['cat us']:.0f} us,"
-          f" ratio {ratio:.2f}")
-    print(f"  instructions: agecalc {starting['agecalc instructions']}, cat {starting['cat instructions']},"
-          f" ratio {starting['agecalc instructions'] / starting['cat instructions']:.2f}")
-    h = results["H"]
-    print("targets (key H):")
-    print(f"  write calls at most a few thousand ({h['write calls']}): {verdict(h['write calls'] <= 5000)}")
-    print(f"  at most 5,000 instructions per calculation ({h['instructions per calculation']:.0f}):"
-          f" {verdict(h['instructions per calculation'] <= 5000)}")
-    peak = max(r["peak memory KiB"] for r in results.values())
-    print(f"  peak resident memory at most 4 MiB ({peak} KiB): {verdict(peak <= 4096)}")
-    print(f"  start-up at most 1.5 times cat ({ratio:.2f}): {verdict(ratio <= 1.5)}")
-    print(f"  at most 10 times the wall time of cat ({h['wall / cat']:.1f}): {verdict(h['wall / cat'] <= 10)}")
+        if args.no_build:
+            floor = os.path.join(folder, "floor")
+            subprocess.run(["cc", "-O2", "-o", floor, FLOOR_SOURCE], check=True)
+        else:
+            floor = build(folder)
+        h_session, calculations = write_session(folder, "h")
+        c_session, _ = write_session(folder, "c")
+        fixed_today = faketime_environment()
+
+        h_output = output_of([AGECALC], h_session)
+        if output_of([floor], h_session) != h_output:
+            sys.exit("the floor program does not write the bytes agecalc writes; mend bench/floor.c")
+        h_output_path = os.path.join(folder, "output_h.txt")
+        with open(h_output_path, "wb") as f:
+            f.write(h_output)
+
+        figures = {
+            "H instructions per calculation": instructions([AGECALC], h_session) / calculations,
+            "floor instructions per calculation": instructions([floor], h_session) / calculations,
+            "C instructions per calculation": instructions([AGECALC], c_session, fixed_today) / calculations,
+            # The memory is the program's own, without the libfaketime that fixes today for the counts above.
+            "peak memory KiB": max(peak_memory_kib([AGECALC], h_session), peak_memory_kib([AGECALC], c_session)),
+        }
+        writes, reads = system_calls([AGECALC], h_session)
+        agecalc_times, floor_times, cat_times = timed_rounds(
+            [([AGECALC], h_session, None), ([floor], h_session, None), (["cat"], h_output_path, None)], args.rounds)
+        latency = {name: reply_latency_us(command, ready, typed, reply, 200) for name, command, ready, typed, reply in (
+            ("agecalc", [AGECALC], b"Enter choice:", b"x\n", b"Enter choice:"), ("cat", ["cat"], b"", b"x\n", b"x\n"))}
+
+    buffers = -(-len(h_output) // BUFFER)
+    wall_cat, wall_cat_low, wall_cat_high = ratio_summary(agecalc_times, cat_times)
+    wall_floor, wall_floor_low, wall_floor_high = ratio_summary(agecalc_times, floor_times)
+    figures["wall time / cat"] = wall_cat
+    h_per_floor = figures["H instructions per calculation"] / figures["floor instructions per calculation"]
+
+    print(f"sessions of {calculations} calculations; key H writes {len(h_output)} bytes")
+    print(f"instructions per calculation, key H:         {figures['H instructions per calculation']:7.0f}"
+          f"  = {h_per_floor:.2f} times the floor's ({figures['floor instructions per calculation']:.0f})")
+    print(f"instructions per calculation, key C (today fixed): {figures['C instructions per calculation']:5.0f}"
+          f"  = {figures['C instructions per calculation'] / figures['floor instructions per calculation']:.2f}"
+          " times the floor's key-H figure")
+    print(f"wall time, key H: {wall_cat:.2f} times cat copying the output (spread {wall_cat_low:.2f}-{wall_cat_high:.2f}),"
+          f" {wall_floor:.2f} times the floor (spread {wall_floor_low:.2f}-{wall_floor_high:.2f});"
+          f" {args.rounds} rounds{', pinned to CPU 0' if shutil.which('taskset') else ''}")
+    # Every write hands over a full buffer but the last, and those before a
+    # read: the program cannot tell a read that waits for the user from one
+    # that does not, and the user must see the prompt first.
+    print(f"write calls, key H: {writes} for {buffers} buffers of 64 KiB and {reads} reads"
+          f" = {writes / buffers:.3f} per buffer; {writes - buffers} before a read")
+    print(f"peak resident memory, keys H and C: {figures['peak memory KiB']} KiB"
+          f" = {figures['peak memory KiB'] / 2048:.2f} of the 2 MiB target")
+    print(f"on a terminal, Enter to reply: agecalc {latency['agecalc']:.0f} us, cat {latency['cat']:.0f} us"
+          f" = {latency['agecalc'] / latency['cat']:.2f} times cat")
+
+    missed = [name for name, limit in TARGETS.items() if figures[name] > limit]
+    if writes > buffers + reads:
+        missed.append("write calls (one per full buffer, and one before each read)")
+    print("targets: all met" if not missed else "targets NOT met: " + ", ".join(missed))
 
 
 if __name__ == "__main__":

@@ -46,8 +46,10 @@ Calendar fixed_day() {
     return [] { return date(1997, 3, 15); };
 }
 
-std::optional<std::string> kept(const std::optional<Word>& word) {
-    return word ? std::optional<std::string>(word->kept()) : std::nullopt;
+// The next word's kept bytes, or nothing at the end of the input.
+std::optional<std::string> next_word(Console& console) {
+    Word word;
+    return console.read_word(word) ? std::optional<std::string>(word.kept()) : std::nullopt;
 }
 
 std::optional<std::string> bytes(const std::optional<Character>& character) {
@@ -59,12 +61,12 @@ TEST(ConsoleInput, WordsAndCharactersSkipWhiteSpaceAndLeaveTheRest) {
     WriteLog output;
     StringSink errors;
     Console console(input, output, errors, fixed_day());
-    EXPECT_EQ(kept(console.read_word()), "12");
-    EXPECT_EQ(kept(console.read_word()), "5");
+    EXPECT_EQ(next_word(console), "12");
+    EXPECT_EQ(next_word(console), "5");
     EXPECT_EQ(bytes(console.read_character()), "x");  // the word runs on into the next chunk
-    EXPECT_EQ(kept(console.read_word()), "yz");
+    EXPECT_EQ(next_word(console), "yz");
     EXPECT_EQ(bytes(console.read_character()), "\xe2\x82\xac");  // one character across two reads
-    EXPECT_EQ(kept(console.read_word()), std::nullopt);
+    EXPECT_EQ(next_word(console), std::nullopt);
     EXPECT_EQ(bytes(console.read_character()), std::nullopt);
 }
 
@@ -101,12 +103,12 @@ TEST_P(WordKept, KeepsTheFirst64BytesAndWhatTheRestWas) {
     WriteLog output;
     StringSink errors;
     Console console(input, output, errors, fixed_day());
-    const auto word = console.read_word();
-    ASSERT_TRUE(word.has_value());
-    EXPECT_EQ(word->kept(), c.kept);
-    EXPECT_EQ(word->cut_short(), c.cut_short);
-    EXPECT_EQ(word->all_digits(), c.all_digits);
-    EXPECT_EQ(kept(console.read_word()), "next");  // the rest of the long word is gone, not left for later
+    Word word = Word::of("left over from before");
+    ASSERT_TRUE(console.read_word(word));
+    EXPECT_EQ(word.kept(), c.kept);
+    EXPECT_EQ(word.cut_short(), c.cut_short);
+    EXPECT_EQ(word.all_digits(), c.all_digits);
+    EXPECT_EQ(next_word(console), "next");  // the rest of the long word is gone, not left for later
 }
 
 const std::string sixty_four_digits = std::string(62, '0') + "15";
@@ -131,12 +133,12 @@ TEST(ConsoleOutput, FlushesOnlyWhenInputMustBeWaitedFor) {
     Console console(input, output, errors, fixed_day());
     console.write("first ");
     EXPECT_TRUE(output.writes.empty());
-    console.read_word();  // the buffer is empty, so the read may wait: the prompt goes first
+    next_word(console);  // the buffer is empty, so the read may wait: the prompt goes first
     console.write("second ");
-    console.read_word();  // typed ahead: no wait, no write
+    next_word(console);  // typed ahead: no wait, no write
     console.write_number(-42);
     console.end_line();
-    console.read_word();  // waits again
+    next_word(console);  // waits again
     EXPECT_EQ(output.writes, (std::vector<std::string>{"first ", "second -42\n"}));
     console.write("last");
     EXPECT_EQ(console.close(0), 0);

@@ -49,8 +49,7 @@ void Console::write_number(long number) {
     write(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
 }
 
-void Console::clear_screen() {
-    if (!output_is_screen_) return;
+void Console::clear_the_screen() {
     flush();
     if (output_broken_) return;
     if (const auto failure = output_.clear_screen()) fail_to_write(*failure);
@@ -135,17 +134,17 @@ std::optional<Character> Console::read_character() {
     return character;
 }
 
-std::optional<Word> Console::read_word() {
-    if (!skip_blanks()) return std::nullopt;
-    Word word;
+bool Console::read_word(Word& word) {
+    word.clear();
+    if (!skip_blanks()) return false;
     for (;;) {
         while (in_begin_ < in_end_) {
             const char byte = in_[in_begin_];
-            if (is_blank(byte)) return word;
+            if (is_blank(byte)) return true;
             word.add(byte);
             ++in_begin_;
         }
-        if (!refill()) return word;
+        if (!refill()) return true;
     }
 }
 

@@ -70,6 +70,13 @@ public:
     // Whether every byte of the whole word, kept or not, is a digit 0 to 9.
     bool all_digits() const { return all_digits_; }
 
+    // Makes this the empty word again.
+    void clear() {
+        size_ = 0;
+        cut_short_ = false;
+        all_digits_ = true;
+    }
+
     // Adds the next byte of the word.
     void add(char byte) {
         all_digits_ = all_digits_ && byte >= '0' && byte <= '9';
@@ -133,14 +140,17 @@ public:
     void end_line() { write("\n"); }
     // Blanks the window and puts the cursor at its top left, when the output
     // is a screen; otherwise does nothing.
-    void clear_screen();
+    void clear_screen() {
+        if (output_is_screen_) clear_the_screen();
+    }
 
     // Skips white space and returns the next character. Returns nothing at
     // the end of the input, after a failed read and after a failed write.
     std::optional<Character> read_character();
-    // Skips white space and returns the word up to the next white space,
-    // which stays in the input. Returns nothing as read_character() does.
-    std::optional<Word> read_word();
+    // Skips white space and reads the word up to the next white space, which
+    // stays in the input, into `word`. Returns false, with `word` empty, as
+    // read_character() returns nothing.
+    bool read_word(Word& word);
 
     // Today's local date, as the calendar given at construction tells it.
     std::chrono::year_month_day today() const { return calendar_(); }
@@ -159,6 +169,7 @@ private:
     void write_part(std::string_view text) { write(text); }
     void write_part(std::integral auto number) { write_number(static_cast<long>(number)); }
 
+    void clear_the_screen();
     // Writes `text`, which does not fit in what is left of the buffer,
     // handing on each buffer as it fills.
     void write_through_full_buffers(std::string_view text);

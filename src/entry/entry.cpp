@@ -72,27 +72,22 @@ Question year_question(int bound) {
             .range_message_names_bound = true};
 }
 
-struct Answer {
-    Word word;
-    int value;
-};
-
-// Asks `question` until a word of digits with a value in range is typed.
-// The screen is cleared after every answer, so a message stands alone above
-// the repeated prompt. Returns nothing at end of input.
-std::optional<Answer> ask(Console& console, const Question& question) {
+// Asks `question` until a word of digits with a value in range is typed,
+// and leaves the last word typed in `typed`. The screen is cleared after
+// every answer, so a message stands alone above the repeated prompt.
+// Returns the value, or nothing at end of input.
+std::optional<int> ask(Console& console, const Question& question, Word& typed) {
     for (;;) {
         console.write(question.prompt);
-        const auto word = console.read_word();
-        if (!word) return std::nullopt;
+        if (!console.read_word(typed)) return std::nullopt;
         if (question.line_end_after_answer) console.end_line();
         console.clear_screen();
-        if (!word->all_digits()) {
+        if (!typed.all_digits()) {
             console.write("\n Must be an integer number");
             continue;
         }
-        const int value = word_value(*word);
-        if (value >= question.low && value <= question.high) return Answer{*word, value};
+        const int value = word_value(typed);
+        if (value >= question.low && value <= question.high) return value;
         console.write(question.range_message);
         if (question.range_message_names_bound) console.write_number(question.high);
     }
@@ -133,15 +128,13 @@ bool is_real_day_of_month(int day, int month) {
 // of their own; one that is not all digits counts as 0, which the checks then
 // ask again for. Returns false at end of input.
 bool reread_day_and_month(Console& console, BirthEntry& entry) {
-    const auto day = console.read_word();
-    if (!day) return false;
-    entry.day = word_value(*day);
-    entry.day_word = *day;
+    if (!console.read_word(entry.day_word)) return false;
+    entry.day = word_value(entry.day_word);
     console.write("enter month again : ");
-    const auto month = console.read_word();
-    if (!month) return false;
+    Word month;
+    if (!console.read_word(month)) return false;
     console.end_line();
-    entry.month = word_value(*month);
+    entry.month = word_value(month);
     return true;
 }
 
@@ -161,23 +154,23 @@ bool settle_day_and_month(Console& console, BirthEntry& entry) {
 // Asks the questions of `questions` into `entry`, each answer leaving the
 // screen cleared. Returns false at end of input.
 bool ask_questions(Console& console, Questions questions, int year_bound, BirthEntry& entry) {
+    Word typed;  // the month's or the year's word, of which only the value is kept
     if (questions == Questions::whole_date) {
-        const auto day = ask(console, day_question);
+        const auto day = ask(console, day_question, entry.day_word);
         if (!day) return false;
         console.clear_screen();
-        entry.day = day->value;
-        entry.day_word = day->word;
+        entry.day = *day;
     }
     if (questions != Questions::year) {
-        const auto month = ask(console, month_question);
+        const auto month = ask(console, month_question, typed);
         if (!month) return false;
         console.clear_screen();
-        entry.month = month->value;
+        entry.month = *month;
     }
     if (questions == Questions::whole_date && !settle_day_and_month(console, entry)) return false;
-    const auto year = ask(console, year_question(year_bound));
+    const auto year = ask(console, year_question(year_bound), typed);
     if (!year) return false;
-    entry.year = year->value;
+    entry.year = *year;
     return true;
 }
 

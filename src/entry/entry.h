@@ -36,10 +36,10 @@ struct EntryRules {
 // keys do not use `today`.
 EntryRules entry_rules(char key, std::optional<std::chrono::year_month_day> today = std::nullopt);
 
-// What the dialogue hands over. Fields a variant does not ask keep their
+// What the dialogue hands over. Numbers a variant does not ask keep their
 // defaults (the 1st, January), so `date()` is always a real date.
 struct BirthEntry {
-    Word day_word = Word::of("1");  // the day exactly as last typed (its first 64 bytes)
+    Word day_word;  // the day exactly as last typed (its first 64 bytes); empty when no day was asked
     int day = 1;
     int month = 1;
     int year = 0;  // as typed; the full year is 1900 + year
