@@ -67,6 +67,13 @@ TEST(FileSink, OnlyARealTerminalThatIsNotDumbIsAScreen) {
     ::close(terminal);
 }
 
+// A descriptor that a read or write must fail on, and the system's words for why.
+struct DescriptorCase {
+    const char* name;
+    int fd;
+    const char* reason;
+};
+
 // An unused descriptor number, closed for certain.
 int closed_descriptor() {
     const int fd = ::dup(0);
@@ -80,11 +87,7 @@ TEST(FileSink, ReportsEachFailedWriteInTheSystemsWords) {
     Pipe unread;
     unread.close_end(0);
     const auto old_handler = std::signal(SIGPIPE, SIG_IGN);  // as many service managers leave it
-    const struct {
-        const char* name;
-        int fd;
-        const char* reason;
-    } cases[] = {
+    const DescriptorCase cases[] = {
         {"/dev/full", full, "No space left on device"},
         {"a closed descriptor", closed_descriptor(), "Bad file descriptor"},
         {"a pipe nobody reads, SIGPIPE ignored", unread.ends[1], "Broken pipe"},
@@ -101,11 +104,7 @@ TEST(FileSink, ReportsEachFailedWriteInTheSystemsWords) {
 TEST(FileSource, ReportsEachFailedReadInTheSystemsWords) {
     const int folder = ::open("/", O_RDONLY | O_DIRECTORY);
     ASSERT_GE(folder, 0);
-    const struct {
-        const char* name;
-        int fd;
-        const char* reason;
-    } cases[] = {
+    const DescriptorCase cases[] = {
         {"a directory", folder, "Is a directory"},
         {"a closed descriptor", closed_descriptor(), "Bad file descriptor"},
     };

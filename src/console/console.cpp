@@ -79,8 +79,8 @@ void Console::fail_to_read(const IoFailure& failure) { note_failure("read error"
 void Console::fail_to_write(const IoFailure& failure) {
     note_failure("write error", failure);
     output_broken_ = true;
-    out_size_ = 0;          // the output it belonged to can never be complete
-    in_begin_ = in_end_;    // nor can any answer typed ahead be shown a reply
+    out_size_ = 0;        // the output it belonged to can never be complete
+    in_begin_ = in_end_;  // nor can any answer typed ahead be shown a reply
 }
 
 int Console::close(int status) {
