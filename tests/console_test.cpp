@@ -103,7 +103,7 @@ TEST_P(WordKept, KeepsTheFirst64BytesAndWhatTheRestWas) {
     WriteLog output;
     StringSink errors;
     Console console(input, output, errors, fixed_day());
-    Word word = Word::of("left over from before");
+    Word word = typed_word("left over from before");
     ASSERT_TRUE(console.read_word(word));
     EXPECT_EQ(word.kept(), c.kept);
     EXPECT_EQ(word.cut_short(), c.cut_short);

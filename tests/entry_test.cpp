@@ -149,7 +149,7 @@ TEST(WordValue, NeverOverflowsAndIsTooLargeForEveryFieldPast64Digits) {
         {"7a", 0},
         {sixty_two_zeros + "015x", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(word_value(Word::of(c.typed)), c.value) << c.typed;
+    for (const auto& c : cases) EXPECT_EQ(word_value(typed_word(c.typed)), c.value) << c.typed;
 }
 
 TEST(EntryRules, KeysAToDMeasureOnTodayAndTheRestOnTheFixedBound) {

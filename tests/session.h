@@ -30,6 +30,13 @@ inline std::string describe(std::chrono::year_month_day day) {
            "-" + std::to_string(static_cast<unsigned>(day.day()));
 }
 
+// A word of the given bytes, as if typed.
+inline Word typed_word(std::string_view typed) {
+    Word word;
+    for (const char byte : typed) word.add(byte);
+    return word;
+}
+
 inline SessionResult run_session(std::string_view typed, std::chrono::year_month_day today = date(1997, 3, 15)) {
     StringSource input(typed);
     StringSink output{std::string(cls)};

@@ -87,13 +87,6 @@ public:
         }
     }
 
-    // A word of the given bytes, as if typed.
-    static Word of(std::string_view typed) {
-        Word word;
-        for (const char byte : typed) word.add(byte);
-        return word;
-    }
-
 private:
     std::array<char, capacity> bytes_{};
     std::uint8_t size_ = 0;
