@@ -54,9 +54,13 @@ TARGETS = {
 }
 
 
-def build(folder):
+def build_agecalc():
     for command in (["cmake", "--preset", "default"], ["cmake", "--build", "--preset", "default"]):
         subprocess.run(command, cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+
+
+def build_floor(folder):
+    """Compiles the floor program into `folder`; returns its path."""
     floor = os.path.join(folder, "floor")
     subprocess.run(["cc", "-O2", "-o", floor, FLOOR_SOURCE], check=True)
     return floor
@@ -194,11 +198,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=11, help="timed rounds of each program (the median counts)")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as folder:
-        if args.no_build:
-            floor = os.path.join(folder, "floor")
-            subprocess.run(["cc", "-O2", "-o", floor, FLOOR_SOURCE], check=True)
-        else:
-            floor = build(folder)
+        if not args.no_build:
+            build_agecalc()
+        floor = build_floor(folder)
         h_session, calculations = write_session(folder, "h")
         c_session, _ = write_session(folder, "c")
         fixed_today = faketime_environment()

@@ -33,8 +33,10 @@ package=$(ls "$work"/package/*.deb)
 [ "$(ls "$work"/package | wc -l)" = 1 ] || fail "build-deb left more than one file: $(ls "$work"/package)"
 
 echo "-- lintian finds no error and no warning"
-lintian --fail-on error,warning "$package" 2>&1 | grep -v "running with root privileges" || true
-lintian --fail-on error,warning "$package" >/dev/null 2>&1 || fail "lintian rejects $package"
+if ! tags=$(lintian --fail-on error,warning "$package" 2>&1); then
+    echo "$tags" >&2
+    fail "lintian rejects $package"
+fi
 
 echo "-- the package holds exactly its files"
 contents=$(dpkg-deb --contents "$package" | awk '$NF !~ /\/$/ {print $NF}' | sort)

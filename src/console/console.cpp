@@ -26,6 +26,10 @@ bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC
 
 }  // namespace
 
+std::string failure_line(std::string_view what, const IoFailure& failure) {
+    return std::string("agecalc: ").append(what).append(": ").append(failure.reason).append("\n");
+}
+
 Console::Console(ByteSource& input, ByteSink& output, ByteSink& errors, Calendar calendar)
     : input_(input),
       output_(output),
@@ -68,9 +72,7 @@ void Console::flush() {
 }
 
 void Console::note_failure(std::string_view what, const IoFailure& failure) {
-    if (failure_message_.empty()) {
-        failure_message_.append("agecalc: ").append(what).append(": ").append(failure.reason).append("\n");
-    }
+    if (failure_message_.empty()) failure_message_ = failure_line(what, failure);
     input_over_ = true;
 }
 

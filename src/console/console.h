@@ -24,6 +24,10 @@ struct IoFailure {
     std::string reason;
 };
 
+// The line that tells of a failure, such as "agecalc: write error: No space
+// left on device" and a line end; `what` is "read error" or "write error".
+std::string failure_line(std::string_view what, const IoFailure& failure);
+
 // What one read brought: `count` bytes, 0 at the end of the input, unless it failed.
 struct ReadResult {
     std::size_t count = 0;

@@ -29,7 +29,7 @@ constexpr std::string_view version_text =
 int answer(std::string_view text, ByteSink& output, ByteSink& errors) {
     const auto failure = output.write_all(text);
     if (!failure) return 0;
-    errors.write_all("agecalc: write error: " + failure->reason + "\n");
+    errors.write_all(failure_line("write error", *failure));
     return 1;
 }
 
