@@ -15,6 +15,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 fail() { echo "check-package: $*" >&2; exit 1; }
+# contains PATTERN COMMAND...: whether COMMAND's whole output has a line
+# matching PATTERN. The output is read to its end first, so that grep never
+# leaves a writer to die of SIGPIPE (which pipefail would take for a failure).
+contains() {
+    local output
+    output=$("${@:2}" 2>/dev/null) || return 1
+    grep -q -e "$1" <<<"$output"
+}
 
 echo "-- cmake --install into a temporary prefix"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -25,7 +33,7 @@ installed=$(cd "$work/prefix" && find . -type f | sort)
 echo "-- the manual page renders without warnings"
 warnings=$( { MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/agecalc.1" >/dev/null; } 2>&1 )
 [ -z "$warnings" ] || fail "man -l warns: $warnings"
-MANWIDTH=80 man -l "$work/prefix/share/man/man1/agecalc.1" 2>/dev/null | grep -q "EXIT STATUS" || fail "man -l rendered no page"
+contains "EXIT STATUS" env MANWIDTH=80 man -l "$work/prefix/share/man/man1/agecalc.1" || fail "man -l rendered no page"
 
 echo "-- packaging/build-deb"
 "$top/packaging/build-deb" "$work/package" >/dev/null
@@ -48,11 +56,11 @@ grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/
 
 echo "-- the packaged binary is hardened and uses the shared C++ runtime"
 binary="$work/unpacked/usr/bin/agecalc"
-readelf -hW "$binary" | grep -q "Type: *DYN" || fail "not position-independent (ELF type is not DYN)"
-readelf -lW "$binary" | grep -q "GNU_RELRO" || fail "no GNU_RELRO segment"
-readelf -dW "$binary" | grep -q "BIND_NOW" || fail "no BIND_NOW: RELRO is only partial"
-readelf -sW --dyn-syms "$binary" | grep -q "__stack_chk_fail" || fail "no stack protector"
-readelf -dW "$binary" | grep -q "NEEDED.*libstdc++" || fail "the C++ runtime is linked in, not shared"
+contains "Type: *DYN" readelf -hW "$binary" || fail "not position-independent (ELF type is not DYN)"
+contains "GNU_RELRO" readelf -lW "$binary" || fail "no GNU_RELRO segment"
+contains "BIND_NOW" readelf -dW "$binary" || fail "no BIND_NOW: RELRO is only partial"
+contains "__stack_chk_fail" readelf -sW --dyn-syms "$binary" || fail "no stack protector"
+contains "NEEDED.*libstdc++" readelf -dW "$binary" || fail "the C++ runtime is linked in, not shared"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "-- not root: dpkg -i and dpkg -r left out"
@@ -64,8 +72,8 @@ fi
 echo "-- dpkg -i, a session, dpkg -r"
 dpkg -i "$package" >/dev/null
 [ "$(dpkg -L agecalc | grep -c -E '^/usr/(bin/agecalc|share/man/man1/agecalc\.1\.gz)$')" = 2 ] || fail "dpkg -L agecalc"
-printf 'a 15 3 60 q' | /usr/bin/agecalc | grep -q "You are now" || fail "the installed agecalc does not answer"
-/usr/bin/agecalc --version | grep -q "^agecalc " || fail "the installed agecalc --version"
+contains "You are now" sh -c "printf 'a 15 3 60 q' | /usr/bin/agecalc" || fail "the installed agecalc does not answer"
+contains "^agecalc " /usr/bin/agecalc --version || fail "the installed agecalc --version"
 dpkg -r agecalc >/dev/null
 for file in /usr/bin/agecalc /usr/share/man/man1/agecalc.1.gz /usr/share/doc/agecalc; do
     [ ! -e "$file" ] || fail "dpkg -r left $file behind"
