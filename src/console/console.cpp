@@ -4,6 +4,8 @@
 #include <charconv>
 #include <utility>
 
+#include "console/utf8.h"
+
 namespace agecalc {
 
 namespace {
@@ -11,18 +13,6 @@ namespace {
 // White space as the C locale knows it: blank, tab, line feed, vertical tab,
 // form feed and carriage return.
 bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
-
-// How many continuation bytes follow a UTF-8 lead byte; 0 for a single-byte
-// character and for any byte that cannot start a multi-byte character
-// (C0, C1 and F5 to FF never can).
-int continuation_bytes_after(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 1;
-    if (lead >= 0xE0 && lead <= 0xEF) return 2;
-    if (lead >= 0xF0 && lead <= 0xF4) return 3;
-    return 0;
-}
-
-bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
 }  // namespace
 

@@ -140,10 +140,13 @@ def scenario_options(program):
     first_line = result.stdout.split(b"\n")[0]
     expect(first_line.startswith(b"agecalc ") and first_line[8:].replace(b".", b"").isdigit(),
            f"--version's first line is {first_line!r}")
-    for arguments, refused in ((["-x"], "-x"), (["--help", "more"], "more"), (["--version", "--help"], "--help")):
+    refused_cases = ((["-x"], "-x"), (["--help", "more"], "more"), (["--version", "--help"], "--help"),
+                     # Escape sequences and a line end are shown, never obeyed nor let forge a line.
+                     (["\x1b]0;title\a\x1b[2J\nagecalc: x"], "\\x1b]0;title\\a\\x1b[2J\\nagecalc: x"))
+    for arguments, refused in refused_cases:
         result = run(program + arguments, b"q")
         message = f"agecalc: unrecognized argument '{refused}'\nTry 'agecalc --help' for more information.\n"
-        expect_outcome(result, 2, message.encode(), " ".join(arguments))
+        expect_outcome(result, 2, message.encode(), ascii(arguments))
         expect(result.stdout == b"", f"{arguments}: nothing on standard output, got {result.stdout[:60]!r}")
 
 
