@@ -159,22 +159,38 @@ TEST(ConsoleOutput, EveryWriteButTheLastIsOneFullBuffer) {
     EXPECT_EQ(output.writes.back().size(), 300'000u - 4 * 64 * 1024);
 }
 
-// On a screen the last line is ended at the close, once, so that a shell
-// prompt starts on a line of its own; a pipe gets exactly what was written.
-TEST(ConsoleOutput, ClosingEndsTheLastLineOnAScreenOnly) {
-    for (const bool screen : {false, true}) {
+// A terminal that cannot be cleared, as one whose TERM is "dumb" or unset.
+class DumbTerminal final : public ByteSink {
+public:
+    std::optional<IoFailure> write_all(std::string_view bytes) override {
+        text.append(bytes);
+        return std::nullopt;
+    }
+    bool is_terminal() const override { return true; }
+    std::string text;
+};
+
+// On a terminal, cleared or not, the last line is ended at the close, once,
+// so that a shell prompt starts on a line of its own; a pipe gets exactly
+// what was written.
+TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
+    enum class Kind { pipe, dumb_terminal, screen };
+    for (const Kind kind : {Kind::pipe, Kind::dumb_terminal, Kind::screen}) {
         for (const std::string last : {"open line", "ended line\n", ""}) {
             StringSource input("");
-            StringSink output(screen ? std::optional<std::string>("[CLS]") : std::nullopt);
+            StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>("[CLS]") : std::nullopt);
+            DumbTerminal dumb_terminal;
+            ByteSink& output = kind == Kind::dumb_terminal ? static_cast<ByteSink&>(dumb_terminal) : pipe_or_screen;
             StringSink errors;
             Console console(input, output, errors, fixed_day());
             console.write(last);
             console.clear_screen();
             console.write(last);
             EXPECT_EQ(console.close(0), 0);
-            const std::string cleared = screen ? "[CLS]" : "";
-            const bool ends_line = screen && !last.empty() && last.back() != '\n';
-            EXPECT_EQ(output.text(), last + cleared + last + (ends_line ? "\n" : "")) << screen << " " << last;
+            const std::string cleared = kind == Kind::screen ? "[CLS]" : "";
+            const bool ends_line = kind != Kind::pipe && !last.empty() && last.back() != '\n';
+            const std::string& text = kind == Kind::dumb_terminal ? dumb_terminal.text : pipe_or_screen.text();
+            EXPECT_EQ(text, last + cleared + last + (ends_line ? "\n" : "")) << static_cast<int>(kind) << " " << last;
         }
     }
 }

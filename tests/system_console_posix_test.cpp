@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -46,7 +50,9 @@ struct Pipe {
     int ends[2] = {-1, -1};
 };
 
-TEST(FileSink, OnlyARealTerminalThatIsNotDumbIsAScreen) {
+// Every terminal is one, whatever its TERM; it is a screen, cleared
+// between questions, only when TERM names a terminal that is not dumb.
+TEST(FileSink, ARealTerminalIsATerminalAndAScreenOnlyWhenItsTermIsNotDumb) {
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(terminal, 0);
     ASSERT_EQ(::grantpt(terminal), 0);
@@ -56,11 +62,14 @@ TEST(FileSink, OnlyARealTerminalThatIsNotDumbIsAScreen) {
     const Pipe pipe;
     {
         const TermSetting term("xterm");
+        EXPECT_TRUE(FileSink(screen).is_terminal());
         EXPECT_TRUE(FileSink(screen).is_screen());
+        EXPECT_FALSE(FileSink(pipe.ends[1]).is_terminal());
         EXPECT_FALSE(FileSink(pipe.ends[1]).is_screen());
     }
     for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
         const TermSetting setting(term);
+        EXPECT_TRUE(FileSink(screen).is_terminal()) << (term ? term : "unset");
         EXPECT_FALSE(FileSink(screen).is_screen()) << (term ? term : "unset");
     }
     ::close(screen);
@@ -153,6 +162,57 @@ TEST(FileSink, WaitsOnANonBlockingPipeUntilASlowReaderHasTakenEveryByte) {
     pipe.close_end(1);
     slow_reader.join();
     EXPECT_EQ(received.size(), output.size());
+}
+
+// Runs `call` in a child process that may hold no open file at all, so that
+// poll, given one descriptor, fails (EINVAL) where the call waits. Returns
+// the reason the call reported, "" for none, or "still running" when it has
+// not ended within five seconds (it is then killed).
+std::string reason_given_with_no_files_allowed(const std::function<std::optional<IoFailure>()>& call) {
+    Pipe result;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_NOFILE, &none);
+        const auto failure = call();
+        const std::string reason = failure ? failure->reason : "";
+        _exit(::write(result.ends[1], reason.data(), reason.size()) < 0 ? 2 : 0);
+    }
+    result.close_end(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return "still running";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    char reason[256];
+    const ssize_t got = ::read(result.ends[0], reason, sizeof reason);
+    return std::string(reason, static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
+}
+
+// A wait that poll itself cannot do ends the read or write with poll's
+// reason, instead of trying again at full speed for ever.
+TEST(FileSourceAndSink, AWaitThatPollCannotDoIsAFailure) {
+    Pipe empty;
+    empty.make_non_blocking(0);
+    EXPECT_EQ(reason_given_with_no_files_allowed([&] {
+                  char buffer[16];
+                  return FileSource(empty.ends[0]).read_some(buffer, sizeof buffer).failure;
+              }),
+              "Invalid argument");
+    Pipe full;
+    full.make_non_blocking(1);
+    const std::string block(4096, 'x');
+    while (::write(full.ends[1], block.data(), block.size()) > 0) {
+    }
+    while (::write(full.ends[1], "x", 1) > 0) {  // whatever room a block could not take
+    }
+    EXPECT_EQ(reason_given_with_no_files_allowed([&] { return FileSink(full.ends[1]).write_all("more"); }),
+              "Invalid argument");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ Console::Console(ByteSource& input, ByteSink& output, ByteSink& errors, Calendar
       output_(output),
       errors_(errors),
       calendar_(std::move(calendar)),
+      output_is_terminal_(output.is_terminal()),
       output_is_screen_(output.is_screen()) {}
 
 void Console::write_through_full_buffers(std::string_view text) {
@@ -76,7 +77,7 @@ void Console::fail_to_write(const IoFailure& failure) {
 }
 
 int Console::close(int status) {
-    if (output_is_screen_ && !output_broken_ && (out_size_ > 0 ? out_[out_size_ - 1] : last_written_) != '\n') {
+    if (output_is_terminal_ && !output_broken_ && (out_size_ > 0 ? out_[out_size_ - 1] : last_written_) != '\n') {
         end_line();
     }
     flush();

@@ -49,6 +49,10 @@ public:
     // Hands every byte of `bytes` over, in order. Returns the failure, if
     // one stopped it.
     virtual std::optional<IoFailure> write_all(std::string_view bytes) = 0;
+    // Whether this sink is a terminal that a person reads, on which the last
+    // line is ended at the close, so that a shell prompt starts on a line of
+    // its own. Every screen is a terminal; not every terminal can be cleared.
+    virtual bool is_terminal() const { return false; }
     // Whether this sink is a screen that clear_screen() blanks. Only a
     // screen is ever cleared, so that piped output holds no escape codes.
     virtual bool is_screen() const { return false; }
@@ -155,7 +159,7 @@ public:
     // Hands all buffered output to the sink.
     void flush();
 
-    // Ends the session that would end with `status`: on a screen, ends the
+    // Ends the session that would end with `status`: on a terminal, ends the
     // last line so that a shell prompt starts on a line of its own; hands
     // over what is left; and, if a read or write failed, says so on the
     // error sink ("agecalc: write error: ..."). Returns `status`, or 1
@@ -188,6 +192,7 @@ private:
     ByteSink& output_;
     ByteSink& errors_;
     Calendar calendar_;
+    bool output_is_terminal_;
     bool output_is_screen_;
     std::array<char, buffer_size> out_;
     std::size_t out_size_ = 0;

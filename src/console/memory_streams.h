@@ -42,12 +42,14 @@ private:
 
 // Collects everything written, in order; or, once `fails_after` bytes have
 // been taken, takes no more and fails every write from then on. Given a
-// `clear_mark`, it is a screen, and a clear appends the mark to the text.
+// `clear_mark`, it is a screen (and so a terminal), and a clear appends the
+// mark to the text.
 class StringSink final : public ByteSink {
 public:
     explicit StringSink(std::optional<std::string> clear_mark = std::nullopt, std::size_t fails_after = never)
         : clear_mark_(std::move(clear_mark)), fails_after_(fails_after) {}
     std::optional<IoFailure> write_all(std::string_view bytes) override { return take(bytes); }
+    bool is_terminal() const override { return clear_mark_.has_value(); }
     bool is_screen() const override { return clear_mark_.has_value(); }
     std::optional<IoFailure> clear_screen() override { return take(*clear_mark_); }
     const std::string& text() const { return text_; }

@@ -27,17 +27,20 @@ private:
 // Writes to an open file descriptor (standard output is 1), finishing
 // partial writes. A write that a signal interrupts is tried again; one that
 // would block waits until the descriptor takes output; any other failure is
-// reported. It is a screen when the descriptor is a terminal (on POSIX, one
-// whose TERM is set and not "dumb"; on Windows, a real console).
+// reported. It is a terminal when the descriptor is one (on Windows, a real
+// console), and a screen when that terminal can be cleared too (on POSIX,
+// one whose TERM is set and not "dumb"; on Windows, every console).
 class FileSink final : public ByteSink {
 public:
     explicit FileSink(int fd);
     std::optional<IoFailure> write_all(std::string_view bytes) override;
+    bool is_terminal() const override { return terminal_; }
     bool is_screen() const override { return screen_; }
     std::optional<IoFailure> clear_screen() override;
 
 private:
     int fd_;
+    bool terminal_;
     bool screen_;
 };
 

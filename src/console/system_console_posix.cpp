@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string_view>
 
 #include "console/system_console.h"
@@ -16,12 +17,17 @@ namespace {
 
 IoFailure failure_from(int error) { return IoFailure{std::strerror(error)}; }
 
-// Waits until `fd` is ready for `events`, or reports that it never can be
-// (poll has already said why a later read or write will fail).
-void wait_until_ready(int fd, short events) {
+// Waits until `fd` is ready for `events`, through any signal. Returns the
+// error that made poll itself fail, if one did: the read or write that
+// waited has then failed, for that reason, rather than being tried again.
+// A descriptor that can never be ready (POLLERR, POLLHUP, POLLNVAL) is
+// "ready" too: the read or write tried next says why.
+std::optional<int> wait_until_ready(int fd, short events) {
     pollfd watched{fd, events, 0};
-    while (::poll(&watched, 1, -1) < 0 && errno == EINTR) {
+    while (::poll(&watched, 1, -1) < 0) {
+        if (errno != EINTR) return errno;
     }
+    return std::nullopt;
 }
 
 bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
@@ -40,14 +46,14 @@ ReadResult FileSource::read_some(char* into, std::size_t capacity) {
         const ssize_t got = ::read(fd_, into, capacity);
         if (got >= 0) return {static_cast<std::size_t>(got), std::nullopt};
         if (would_block(errno)) {
-            wait_until_ready(fd_, POLLIN);
+            if (const auto error = wait_until_ready(fd_, POLLIN)) return {0, failure_from(*error)};
         } else if (errno != EINTR) {
             return {0, failure_from(errno)};
         }
     }
 }
 
-FileSink::FileSink(int fd) : fd_(fd), screen_(::isatty(fd) == 1 && terminal_is_clearable()) {}
+FileSink::FileSink(int fd) : fd_(fd), terminal_(::isatty(fd) == 1), screen_(terminal_ && terminal_is_clearable()) {}
 
 std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -55,7 +61,7 @@ std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
         if (put >= 0) {
             bytes.remove_prefix(static_cast<std::size_t>(put));
         } else if (would_block(errno)) {
-            wait_until_ready(fd_, POLLOUT);
+            if (const auto error = wait_until_ready(fd_, POLLOUT)) return failure_from(*error);
         } else if (errno != EINTR) {
             return failure_from(errno);
         }

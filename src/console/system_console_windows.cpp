@@ -91,7 +91,7 @@ ReadResult FileSource::read_some(char* into, std::size_t capacity) {
     }
 }
 
-FileSink::FileSink(int fd) : fd_(fd), screen_(is_console(fd)) {
+FileSink::FileSink(int fd) : fd_(fd), terminal_(is_console(fd)), screen_(terminal_) {
     if (handle_of(fd) != INVALID_HANDLE_VALUE) ::_setmode(fd, _O_BINARY);
 }
 

@@ -214,14 +214,23 @@ def scenario_end_of_input(agecalc):
 
 
 def scenario_dumb_terminal_is_not_cleared(agecalc):
-    terminal = Terminal(agecalc, prefix=("env", "TERM=dumb"))
-    try:
-        terminal.wait_for("the menu", menu_is_shown)
-        terminal.type("x")
-        screen = terminal.wait_for("the message", lambda s: any(WRONG in line for line in s))
-        expect(screen.count(" Enter choice:x") == 1, "the first menu and the typed letter still in view", screen)
-    finally:
-        terminal.close()
+    """A terminal that cannot be cleared keeps what was written, and still has its last line ended."""
+    for setting in (["TERM=dumb"], ["-u", "TERM"]):
+        terminal = Terminal(agecalc, prefix=("env", *setting))
+        try:
+            terminal.wait_for("the menu", menu_is_shown)
+            terminal.type("x")
+            screen = terminal.wait_for("the message", lambda s: any(WRONG in line for line in s))
+            expect(screen.count(" Enter choice:x") == 1, f"{setting}: the first menu and the letter still in view",
+                   screen)
+            terminal.type("q")
+            expect(terminal.wait_for_exit() == 0, f"{setting}: exit status 0")
+            screen = terminal.screen()
+            x, y = terminal.cursor()
+            expect(x == 0 and screen[y - 1] == " then press 'F4' buton to exit...",
+                   f"{setting}: cursor at the start of the line below the quit text, not at {(x, y)}", screen)
+        finally:
+            terminal.close()
 
 
 NEEDS_FAKETIME = {"result_third_line", "result_fourth_line_scrolls"}
