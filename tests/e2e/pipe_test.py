@@ -18,7 +18,8 @@ import sys
 import threading
 import time
 
-from scenarios import Failure, named_scenarios, run_named_scenario
+import scenarios
+from scenarios import Failure, end_group, named_scenarios, run_named_scenario, start
 
 # One session that visits every key, every kind of message and the day/month loop.
 LONG_SESSION = (b"x a 15 3 60 b 20 1 60 c 16 3 60 d 10 6 85 e 98 60 f 13 6 60 "
@@ -30,7 +31,7 @@ SLOWER = 10 if len(sys.argv) > 3 else 1  # under an emulator
 
 
 def run(program, typed, timeout=1.0, **options):
-    return subprocess.run(program, input=typed, capture_output=True, timeout=timeout * SLOWER, **options)
+    return scenarios.run(program, typed, timeout * SLOWER, **options)
 
 
 def expect(condition, message):
@@ -112,7 +113,7 @@ class Output:
 
 def scenario_driver_sees_every_prompt(program):
     """A program answering each prompt only once it has seen it never waits in vain."""
-    process = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    process = start(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
     output = Output(process)
     try:
         steps = [(MENU_END, b"h\n"), (b"'DAY' of birth", b"10\n"), (b"'MONTH' of birth", b"6\n"),
@@ -125,8 +126,7 @@ def scenario_driver_sees_every_prompt(program):
         process.stdin.close()
         expect(process.wait(timeout=5 * SLOWER) == 0, "the driven session did not end with status 0")
     finally:
-        process.kill()
-        process.wait()
+        end_group(process)
 
 
 def scenario_options(program):
@@ -152,8 +152,7 @@ def scenario_options(program):
 
 def shell(command, program, typed=b"", timeout=2.0):
     """Runs a shell command in which "$@" is the program."""
-    return subprocess.run(["sh", "-c", command, "sh", *program], input=typed, capture_output=True,
-                          timeout=timeout * SLOWER)
+    return run(["sh", "-c", command, "sh", *program], typed, timeout)
 
 
 def ignore_sigpipe():
@@ -183,8 +182,8 @@ def scenario_sigpipe_ends_the_program(program):
 def run_with_reader_that_leaves(program, sigpipe_ignored):
     """Runs the program on endless input (as `yes a` gives), reads 100 bytes of
     its output and closes the pipe. Returns its status and what it said on standard error."""
-    process = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                               preexec_fn=ignore_sigpipe if sigpipe_ignored else None)
+    process = start(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                    preexec_fn=ignore_sigpipe if sigpipe_ignored else None)
 
     def type_endlessly():
         try:
@@ -199,7 +198,7 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
     try:
         status = process.wait(timeout=5 * SLOWER)
     except subprocess.TimeoutExpired:
-        process.kill()
+        end_group(process)
         raise Failure("the program went on writing to a pipe that nobody reads")
     return status, process.stderr.read()
 
@@ -230,7 +229,7 @@ def scenario_non_blocking_pipes(program):
     wanted = run(program, typed + b"q", timeout=10).stdout
     read_end, write_end = os.pipe()
     make_non_blocking(write_end)
-    process = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.PIPE)
+    process = start(program, stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.PIPE)
     os.close(write_end)
     threading.Thread(target=lambda: (process.stdin.write(typed + b"q"), process.stdin.close()), daemon=True).start()
     received = b""
@@ -245,7 +244,7 @@ def scenario_non_blocking_pipes(program):
     # An empty non-blocking input pipe is waited on until a slow writer writes.
     read_end, write_end = os.pipe()
     make_non_blocking(read_end)
-    process = subprocess.Popen(program, stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    process = start(program, stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     os.close(read_end)
     time.sleep(0.2)
     os.write(write_end, b"a 15 3 60 q")
@@ -271,13 +270,13 @@ def peak_memory_kib(program, chunks, last=None):
     """Feeds the chunks to the program through a pipe, output to /dev/null,
     then reads its peak resident memory; then it feeds `last`, if given, and
     waits for the end, or else kills the program. Returns its status and the peak."""
-    process = subprocess.Popen(program, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+    process = start(program, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
     for chunk in chunks:
         process.stdin.write(chunk)
     time.sleep(0.05)  # the pipe may still hold the end of the chunks
     peak = high_water_kib(process.pid)
     if last is None:
-        process.kill()
+        end_group(process)
     else:
         process.stdin.write(last)
     try:
@@ -317,8 +316,7 @@ def scenario_today_is_the_local_date(program):
         ("Asia/Tokyo", "@858456000", b"d 16 3 97 q", b"\n\n You are 0 day(s) old.\n"),
     ]
     for zone, instant, typed, wanted in cases:
-        result = subprocess.run(["faketime", instant, *program], input=typed, capture_output=True,
-                                timeout=5 * SLOWER, env={**os.environ, "TZ": zone})
+        result = run(["faketime", instant, *program], typed, 5, env={**os.environ, "TZ": zone})
         expect(result.returncode == 0, f"{zone} at {instant}: status {result.returncode}, {result.stderr!r}")
         expect(wanted in result.stdout, f"{zone} at {instant}, typed {typed!r}: no {wanted!r} in the output")
 

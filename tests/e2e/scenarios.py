@@ -1,12 +1,67 @@
-"""Runs one named scenario of an end-to-end test script against a built agecalc."""
+"""Runs one named scenario of an end-to-end test script against a built agecalc.
+
+Every program a scenario starts runs in a process group of its own, which is
+ended when the scenario ends, however it ends: no `yes`, `sh`, `faketime` or
+agecalc outlives the test. A scenario has a deadline of its own, below the
+test runner's, so that a hang is reported with the line it hung at.
+"""
 import os
+import signal
+import subprocess
 import sys
+import traceback
 
 SKIPPED = 77
+# Below the time limit that ctest gives each end-to-end test (120 s).
+DEADLINE_SECONDS = 100
 
 
 class Failure(Exception):
     """A check that did not hold; its text says what was expected."""
+
+
+_started = []
+
+
+def start(command, **options):
+    """Starts `command` (a list) in a process group of its own, as subprocess.Popen
+    does with `options`; the group is ended when the scenario ends."""
+    process = subprocess.Popen(command, start_new_session=True, **options)
+    _started.append(process)
+    return process
+
+
+def end_group(process):
+    """Ends every process of the group that `process` leads, and waits for `process`."""
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+    process.wait()
+
+
+def run(command, typed, timeout, **options):
+    """Runs `command` to its end with `typed` as its standard input and returns
+    a subprocess.CompletedProcess with what it wrote. Raises
+    subprocess.TimeoutExpired when it has not ended within `timeout` seconds.
+    Whatever the command started is ended with it."""
+    process = start(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **options)
+    try:
+        output, errors = process.communicate(typed, timeout=timeout)
+    finally:
+        end_group(process)
+    return subprocess.CompletedProcess(command, process.returncode, output, errors)
+
+
+def _end_everything_started():
+    while _started:
+        end_group(_started.pop())
+
+
+def _deadline_passed(signal_number, frame):
+    here = traceback.extract_stack(frame)[-1]
+    raise Failure(f"no end within the script's own deadline of {DEADLINE_SECONDS} s; it was waiting at "
+                  f"{os.path.basename(here.filename)}:{here.lineno} ({here.line})")
 
 
 def run_named_scenario(scenarios, missing_tool=lambda name: None):
@@ -24,11 +79,16 @@ def run_named_scenario(scenarios, missing_tool=lambda name: None):
     if missing:
         print(f"skipped {name}: {missing} is not installed")
         return SKIPPED
+    signal.signal(signal.SIGALRM, _deadline_passed)
+    signal.alarm(DEADLINE_SECONDS)
     try:
         scenarios[name](runner + [agecalc])
     except Failure as failure:
         print(f"FAILED {name}: {failure}")
         return 1
+    finally:
+        signal.alarm(0)
+        _end_everything_started()
     print(f"passed {name}")
     return 0
 
