@@ -86,6 +86,9 @@ def run_named_scenario(scenarios, missing_tool=lambda name: None):
     except Failure as failure:
         print(f"FAILED {name}: {failure}")
         return 1
+    except subprocess.TimeoutExpired as timeout:
+        print(f"FAILED {name}: {timeout}")
+        return 1
     finally:
         signal.alarm(0)
         _end_everything_started()
