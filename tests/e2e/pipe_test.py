@@ -320,8 +320,22 @@ def scenario_today_is_the_local_date(program):
         expect(wanted in result.stdout, f"{zone} at {instant}, typed {typed!r}: no {wanted!r} in the output")
 
 
+def scenario_clock_that_cannot_be_read(program):
+    """A time with no local date ends the session at the first calculation
+    that needs today, before its first question, with the reason and status
+    1; a calculation that needs no today runs as ever before it."""
+    unreadable = b"agecalc: cannot read the clock: Value too large for defined data type\n"
+    # Three thousand million years on, the year overflows an int; forty
+    # thousand years on, it is past the last one a calendar date holds.
+    for offset in ("+3000000000y", "+40000y"):
+        result = run(["faketime", "-f", offset, *program], b"h 10 6 85 d 15 3 60 q", timeout=5)
+        expect_outcome(result, 1, unreadable, f"today {offset} from now")
+        expect(b"You are 4587 day(s) old" in result.stdout and result.stdout.endswith(MENU_END + b"\n"),
+               f"today {offset} from now: output ends {result.stdout[-60:]!r}")
+
+
 def missing_tool(name):
-    if name == "today_is_the_local_date" and shutil.which("faketime") is None:
+    if name in ("today_is_the_local_date", "clock_that_cannot_be_read") and shutil.which("faketime") is None:
         return "faketime"
     return None
 
