@@ -251,5 +251,46 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"WriteFailsBeforeReadWould", 50, 0, no_space}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
+// A calendar whose clock cannot be read, as on a 32-bit time_t after 2038;
+// it counts how often it was asked.
+struct UnreadableClock {
+    int* asked;
+    CalendarAnswer operator()() const {
+        ++*asked;
+        return IoFailure{"Value too large for defined data type"};
+    }
+};
+
+const std::string unreadable_clock = "agecalc: cannot read the clock: Value too large for defined data type\n";
+
+// Keys A to D ask the clock before their first question; when it cannot be
+// read, the session ends there as after a failed read: nothing more is read
+// or asked, the line is ended, and the reason and status 1 follow.
+TEST(UnreadableClock, EndsTheSessionAtTheFirstCalculationForToday) {
+    const std::string before = "h 10 6 85 ";
+    std::string menu_after_h = run_session(before).output;  // the input ends at the menu after H...
+    menu_after_h.pop_back();                               // ...whose line end is not part of it
+    for (const char key : {'a', 'B', 'c', 'd'}) {
+        int asked = 0;
+        const SessionResult result = run_session(before + key + " 15 3 60 h 10 6 85 q", UnreadableClock{&asked});
+        EXPECT_EQ(result.output, menu_after_h + std::string(cls) + "\n") << key;
+        EXPECT_EQ(result.status, 1) << key;
+        EXPECT_EQ(result.errors, unreadable_clock) << key;
+        EXPECT_EQ(asked, 1) << key;
+    }
+}
+
+// The menu and keys E to I never ask the clock, so they work without one.
+TEST(UnreadableClock, IsNeverAskedByTheOtherKeys) {
+    const std::string session = "x e 98 60 f 13 6 60 g 31 4 30 4 80 h 30 2 x 2 15 2 96 i 07 7 65 q";
+    int asked = 0;
+    const SessionResult result = run_session(session, UnreadableClock{&asked});
+    const SessionResult with_clock = run_session(session);
+    EXPECT_EQ(result.output, with_clock.output);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_EQ(asked, 0);
+}
+
 }  // namespace
 }  // namespace agecalc::testing

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.h"
@@ -37,13 +38,17 @@ inline Word typed_word(std::string_view typed) {
     return word;
 }
 
-inline SessionResult run_session(std::string_view typed, std::chrono::year_month_day today = date(1997, 3, 15)) {
+inline SessionResult run_session(std::string_view typed, Calendar calendar) {
     StringSource input(typed);
     StringSink output{std::string(cls)};
     StringSink errors;
-    Console console(input, output, errors, [today] { return today; });
+    Console console(input, output, errors, std::move(calendar));
     const int status = run_agecalc(console);
     return {output.text(), status, errors.text()};
+}
+
+inline SessionResult run_session(std::string_view typed, std::chrono::year_month_day today = date(1997, 3, 15)) {
+    return run_session(typed, [today] { return today; });
 }
 
 // The text between the last clear and the next menu: the result line of a

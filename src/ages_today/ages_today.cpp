@@ -1,5 +1,7 @@
 #include "ages_today/ages_today.h"
 
+#include <optional>
+
 #include "day_count/day_count.h"
 
 namespace agecalc {
@@ -9,12 +11,14 @@ using std::chrono::year_month_day;
 namespace {
 
 // Runs the dialogue of key `key` against today's date, read before the first
-// prompt, and lets `print(birth, today)` write the result line.
+// prompt, and lets `print(birth, today)` write the result line. A clock that
+// cannot be read ends the session before any question.
 template <typename Print>
 Outcome on_current_day(Console& console, char key, Print print) {
-    const year_month_day today = console.today();
-    return run_calculation(console, entry_rules(key, today),
-                           [&](const BirthEntry& entry) { print(entry.date(), today); });
+    const std::optional<year_month_day> today = console.today();
+    if (!today) return Outcome::input_ended;
+    return run_calculation(console, entry_rules(key, *today),
+                           [&](const BirthEntry& entry) { print(entry.date(), *today); });
 }
 
 }  // namespace

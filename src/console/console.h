@@ -2,8 +2,8 @@
 // word and character input with white space skipped, screen clearing and
 // today's calendar date. The bytes come from a ByteSource and go to a
 // ByteSink, so the same console serves the real terminal and a scripted test.
-// A failed read or write ends the session the way the end of the input does,
-// and close() then reports it.
+// A failed read or write, or a clock that cannot be read, ends the session
+// the way the end of the input does, and close() then reports it.
 #pragma once
 
 #include <array>
@@ -16,16 +16,19 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace agecalc {
 
-// A read or write that failed, in the system's own words ("No space left on device").
+// A read or write, or a reading of the clock, that failed, in the system's
+// own words ("No space left on device").
 struct IoFailure {
     std::string reason;
 };
 
 // The line that tells of a failure, such as "agecalc: write error: No space
-// left on device" and a line end; `what` is "read error" or "write error".
+// left on device" and a line end; `what` is "read error", "write error" or
+// "cannot read the clock".
 std::string failure_line(std::string_view what, const IoFailure& failure);
 
 // What one read brought: `count` bytes, 0 at the end of the input, unless it failed.
@@ -61,8 +64,11 @@ public:
     virtual std::optional<IoFailure> clear_screen() { return std::nullopt; }
 };
 
-// Today's local calendar date.
-using Calendar = std::function<std::chrono::year_month_day()>;
+// What a calendar answers: today's local date, or why the system's clock
+// could not tell it.
+using CalendarAnswer = std::variant<std::chrono::year_month_day, IoFailure>;
+// Tells today's local calendar date each time it is called.
+using Calendar = std::function<CalendarAnswer()>;
 
 // One word of input, of which the first `capacity` bytes are kept: enough
 // for any number the program asks for, whatever is typed. The bytes live
@@ -154,7 +160,10 @@ public:
     bool read_word(Word& word);
 
     // Today's local date, as the calendar given at construction tells it.
-    std::chrono::year_month_day today() const { return calendar_(); }
+    // Returns nothing when the clock cannot tell it, which ends the session
+    // as a failed read does: nothing more is read, and close() says
+    // "agecalc: cannot read the clock: ..." and returns 1.
+    std::optional<std::chrono::year_month_day> today();
 
     // Hands all buffered output to the sink.
     void flush();

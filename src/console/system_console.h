@@ -44,7 +44,9 @@ private:
     bool screen_;
 };
 
-// Today's date in the local time zone, from the operating system's clock.
-std::chrono::year_month_day local_today();
+// Today's date in the local time zone, from the operating system's clock;
+// or, on POSIX, why it cannot be told: a time that time_t cannot hold, or a
+// local date whose year a struct tm or std::chrono::year cannot hold.
+CalendarAnswer local_today();
 
 }  // namespace agecalc

@@ -71,10 +71,29 @@ std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
 
 std::optional<IoFailure> FileSink::clear_screen() { return write_all("\x1b[H\x1b[2J"); }
 
-std::chrono::year_month_day local_today() {
+namespace {
+
+// Whether a struct tm's year (counted from 1900) is one std::chrono::year holds.
+bool is_calendar_year(int years_since_1900) {
+    return years_since_1900 >= static_cast<int>(std::chrono::year::min()) - 1900 &&
+           years_since_1900 <= static_cast<int>(std::chrono::year::max()) - 1900;
+}
+
+}  // namespace
+
+// time() returns -1 both when it cannot tell the time (EOVERFLOW: a time
+// past 2038 in a 32-bit time_t) and for the last second of 1969; errno tells
+// the two apart. localtime_r fails for a year an int cannot hold, with
+// EOVERFLOW, the one reason POSIX gives it; a year past 32767, which no
+// calendar date holds, is the same failure.
+CalendarAnswer local_today() {
+    errno = 0;
     const std::time_t now = std::time(nullptr);
+    if (now == static_cast<std::time_t>(-1) && errno != 0) return failure_from(errno);
     std::tm local{};
-    ::localtime_r(&now, &local);
+    errno = 0;
+    if (::localtime_r(&now, &local) == nullptr) return failure_from(errno != 0 ? errno : EOVERFLOW);
+    if (!is_calendar_year(local.tm_year)) return failure_from(EOVERFLOW);
     return std::chrono::year{local.tm_year + 1900} / std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
            std::chrono::day{static_cast<unsigned>(local.tm_mday)};
 }

@@ -118,7 +118,7 @@ std::optional<IoFailure> FileSink::clear_screen() {
     return clear_with_console_calls(console);
 }
 
-std::chrono::year_month_day local_today() {
+CalendarAnswer local_today() {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     return std::chrono::year{now.wYear} / std::chrono::month{now.wMonth} / std::chrono::day{now.wDay};

@@ -48,7 +48,8 @@ struct BirthEntry {
 };
 
 // How a calculation ended: with its result line, or cut off by the end of
-// input while it asked its questions.
+// input (or a failed read) while it asked its questions, or by a clock that
+// could not be read before them.
 enum class Outcome { printed, input_ended };
 
 // Runs the dialogue on `console` under `rules`. It ends with the screen

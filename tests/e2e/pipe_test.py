@@ -306,14 +306,28 @@ def scenario_bounded_memory(program):
         expect(peak < limit_kib, f"{name}: peak resident memory {peak} KiB, over {limit_kib} KiB")
 
 
+AFTER_TODAY = b"\n Date of birth must not be after today"
+
+
 def scenario_today_is_the_local_date(program):
-    """Today is the local date, not the UTC one, where the two differ."""
+    """Today is the local date, not the UTC one, where the two differ; also
+    past 2038, which a 32-bit time_t cannot reach, and in 2106, which an
+    unsigned 32-bit one cannot."""
     cases = [
         # 1997-03-16 02:00 UTC is still 15 March in New York...
         ("America/New_York", "@858477600", b"d 15 3 97 q", b"\n\n You are 0 day(s) old.\n"),
-        ("America/New_York", "@858477600", b"d 16 3 97 15 3 97 q", b"\n Date of birth must not be after today"),
+        ("America/New_York", "@858477600", b"d 16 3 97 15 3 97 q", AFTER_TODAY),
         # ...and 1997-03-15 20:00 UTC is already 16 March in Tokyo.
         ("Asia/Tokyo", "@858456000", b"d 16 3 97 q", b"\n\n You are 0 day(s) old.\n"),
+        # 2038-01-19 03:14:08 UTC, a second past the last time a signed 32-bit
+        # time_t holds, is still 18 January in New York...
+        ("America/New_York", "@2147483648", b"d 18 1 138 q", b"\n\n You are 0 day(s) old.\n"),
+        ("America/New_York", "@2147483648", b"d 19 1 138 18 1 138 q", AFTER_TODAY),
+        # ...and 2106-02-07 06:28:16 UTC, past an unsigned 32-bit one, 6 February in Honolulu.
+        ("Pacific/Honolulu", "@4294967296", b"d 6 2 206 q", b"\n\n You are 0 day(s) old.\n"),
+        ("Pacific/Honolulu", "@4294967296", b"d 7 2 206 6 2 206 q", AFTER_TODAY),
+        # A whole age counted to a day in 2040.
+        ("UTC", "2040-06-01 12:00:00", b"d 15 3 60 q", b"\n\n You are 29298 day(s) old.\n"),
     ]
     for zone, instant, typed, wanted in cases:
         result = run(["faketime", instant, *program], typed, 5, env={**os.environ, "TZ": zone})
@@ -321,8 +335,22 @@ def scenario_today_is_the_local_date(program):
         expect(wanted in result.stdout, f"{zone} at {instant}, typed {typed!r}: no {wanted!r} in the output")
 
 
+def scenario_clock_that_cannot_be_read(program):
+    """A time with no local date ends the session at the first calculation
+    that needs today, before its first question, with the reason and status
+    1; a calculation that needs no today runs as ever before it."""
+    unreadable = b"agecalc: cannot read the clock: Value too large for defined data type\n"
+    # Three thousand million years on, the year overflows an int; forty
+    # thousand years on, it is past the last one a calendar date holds.
+    for offset in ("+3000000000y", "+40000y"):
+        result = run(["faketime", "-f", offset, *program], b"h 10 6 85 d 15 3 60 q", timeout=5)
+        expect_outcome(result, 1, unreadable, f"today {offset} from now")
+        expect(b"You are 4587 day(s) old" in result.stdout and result.stdout.endswith(MENU_END + b"\n"),
+               f"today {offset} from now: output ends {result.stdout[-60:]!r}")
+
+
 def missing_tool(name):
-    if name == "today_is_the_local_date" and shutil.which("faketime") is None:
+    if name in ("today_is_the_local_date", "clock_that_cannot_be_read") and shutil.which("faketime") is None:
         return "faketime"
     return None
 

@@ -1,0 +1,40 @@
+# Cross build with one of Debian's cross toolchains, g++-<triplet>, which
+# brings its own C library and C++ library under /usr/<triplet>; the build's
+# programs run under qemu-user. AGECALC_CROSS_TRIPLET names the target, such
+# as arm-linux-gnueabihf, aarch64-linux-gnu, s390x-linux-gnu or
+# i686-linux-gnu (Debian: g++-<triplet> and qemu-user).
+if(NOT AGECALC_CROSS_TRIPLET)
+    message(FATAL_ERROR "set AGECALC_CROSS_TRIPLET to the target's triplet, such as arm-linux-gnueabihf")
+endif()
+# The checks that CMake compiles in scratch projects read this file again.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES AGECALC_CROSS_TRIPLET)
+
+set(CMAKE_SYSTEM_NAME Linux)
+string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${AGECALC_CROSS_TRIPLET}")
+
+set(CMAKE_C_COMPILER ${AGECALC_CROSS_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${AGECALC_CROSS_TRIPLET}-g++)
+
+set(sysroot /usr/${AGECALC_CROSS_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH ${sysroot})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# qemu names the 32-bit x86 processors i386 and 32-bit Arm arm.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
+    set(qemu_processor i386)
+else()
+    set(qemu_processor ${CMAKE_SYSTEM_PROCESSOR})
+endif()
+find_program(AGECALC_QEMU qemu-${qemu_processor} REQUIRED)
+# The program's own libraries come from the sysroot: a guest loader left to
+# search the host's folders may load a host library of the same name and
+# hang. A library preloaded into qemu (libfaketime, which fixes the clock
+# that qemu passes on to the program) is kept out of the program's
+# environment, where its loader could only refuse it with a message.
+# The command is kept in the cache for scripts that run the program too.
+set(AGECALC_CROSS_EMULATOR ${AGECALC_QEMU} -L ${sysroot} -E LD_LIBRARY_PATH=${sysroot}/lib -U LD_PRELOAD
+    CACHE INTERNAL "The command that runs a program of this build")
+set(CMAKE_CROSSCOMPILING_EMULATOR ${AGECALC_CROSS_EMULATOR})
