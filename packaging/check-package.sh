@@ -81,8 +81,10 @@ wanted=$(printf '%s\n' "agecalc_${version}.dsc" "agecalc_${version}.tar.xz" "age
 package="$work/package/agecalc_${version}_$arch.deb"
 changes="$work/package/agecalc_${version}_$arch.changes"
 log="$work/package/agecalc_${version}_$arch.build"
-tests_run=$(grep -E "^[0-9]+% tests passed, 0 tests failed out of [1-9]" "$log") ||
-    fail "the build's log shows no passing run of the tests; its ctest lines:"$'\n'"$(grep -i -E 'ctest|tests? (passed|failed)' "$log")"
+tests_run=$(grep -E "^[0-9]+% tests passed, 0 tests failed out of [1-9]" "$log") || {
+    grep -E "AGECALC_TESTS|dh_auto_test|tests? (passed|failed)" "$log" >&2 || true
+    fail "the build's log shows no passing run of the tests (its lines about the tests are above)"
+}
 echo "   the build's tests: $tests_run"
 # lintian cannot see _FORTIFY_SOURCE at work in agecalc (debian/agecalc.lintian-overrides says why), so the log is read instead.
 compiles=$(grep -E -- " -c [^ ]*/src/[^ ]*\.cpp$" "$log") || fail "the build's log shows no compilation of src/"
