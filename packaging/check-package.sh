@@ -20,7 +20,14 @@ set -Eeuo pipefail
 build=$(realpath "$1")
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+installed_here=""
+# A package this script installed goes again, whatever check failed, so that
+# the next run does not find it installed.
+cleanup() {
+    [ -z "$installed_here" ] || dpkg -r agecalc >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 section="starting"
 # section TEXT: names the check that follows, in the output and in any failure.
@@ -53,6 +60,7 @@ explain_difference() {
 # remove_package: dpkg -r agecalc, which must leave nothing behind.
 remove_package() {
     dpkg -r agecalc >/dev/null
+    installed_here=""
     for file in /usr/bin/agecalc /usr/share/man/man1/agecalc.1.gz /usr/share/doc/agecalc; do
         [ ! -e "$file" ] || fail "dpkg -r left $file behind"
     done
@@ -142,6 +150,7 @@ if dpkg -s agecalc >/dev/null 2>&1; then
 fi
 
 section "dpkg -i, a session, dpkg -r"
+installed_here=yes
 dpkg -i "$package" >/dev/null
 [ "$(dpkg -L agecalc | grep -c -E '^/usr/(bin/agecalc|share/man/man1/agecalc\.1\.gz)$')" = 2 ] || fail "dpkg -L agecalc"
 contains "You are now" sh -c "printf 'a 15 3 60 q' | /usr/bin/agecalc" || fail "the installed agecalc does not answer"
@@ -150,12 +159,22 @@ remove_package
 
 section "autopkgtest of the package, installed on this machine (null runner)"
 status=0
+installed_here=yes
 autopkgtest --output-dir "$work/autopkgtest" "$changes" -- null >"$work/autopkgtest.log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
-    tail -n 60 "$work/autopkgtest.log" >&2
-    echo "summary:" >&2
-    cat "$work/autopkgtest/summary" >&2 || true
-    fail "autopkgtest ended with status $status (2: a test skipped, 4: one failed, 8: none ran, 12 and up: autopkgtest's own trouble); its last lines are above"
+    {
+        tail -n 20 "$work/autopkgtest.log"
+        # What each test that did not pass wrote.
+        while read -r name result _; do
+            [ "$result" = PASS ] && continue
+            for output in "$work/autopkgtest/$name"-std{out,err}; do
+                [ ! -s "$output" ] || { echo "== ${output##*/}:"; cat "$output"; }
+            done
+        done <"$work/autopkgtest/summary"
+        echo "== summary:"
+        cat "$work/autopkgtest/summary"
+    } >&2 || true
+    fail "autopkgtest ended with status $status (2: a test skipped, 4: one failed, 8: none ran, 12 and up: autopkgtest's own trouble); its last lines, the output of each test that did not pass, and its summary are above"
 fi
 sed 's/^/   /' "$work/autopkgtest/summary"
 remove_package
