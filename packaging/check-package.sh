@@ -78,9 +78,18 @@ warnings=$( { MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/agecalc
 [ -z "$warnings" ] || fail "man -l warns: $warnings"
 contains "EXIT STATUS" env MANWIDTH=80 man -l "$work/prefix/share/man/man1/agecalc.1" || fail "man -l rendered no page"
 
+section "the source tarball, made again from itself unpacked, is the same"
+tarball=$("$top/packaging/source-tarball" "$work/dist")
+mkdir "$work/elsewhere"
+tar -xzf "$tarball" -C "$work/elsewhere"
+unpacked=$work/elsewhere/$(basename "$tarball" .tar.gz)
+version=${unpacked##*/agecalc-}
+again=$("$unpacked/packaging/source-tarball" "$work/dist-again")
+cmp "$tarball" "$again" ||
+    fail "the tarball made in the unpacked tarball differs:"$'\n'"$(diff <(tar -tvzf "$tarball") <(tar -tvzf "$again"))"
+
 section "packaging/build-deb of this checkout, the test suite included"
 "$top/packaging/build-deb" "$work/package" >/dev/null
-version=$(sed -n 's/^project(agecalc VERSION \([0-9][0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
 arch=$(dpkg --print-architecture)
 made=$(cd "$work/package" && ls | sort)
 wanted=$(printf '%s\n' "agecalc_${version}.dsc" "agecalc_${version}.tar.xz" "agecalc-dbgsym_${version}_$arch.deb" \
@@ -120,15 +129,6 @@ contains "GNU_RELRO" readelf -lW "$binary" || fail "no GNU_RELRO segment"
 contains "BIND_NOW" readelf -dW "$binary" || fail "no BIND_NOW: RELRO is only partial"
 contains "__stack_chk_fail" readelf -sW --dyn-syms "$binary" || fail "no stack protector"
 contains "NEEDED.*libstdc++" readelf -dW "$binary" || fail "the C++ runtime is linked in, not shared"
-
-section "the source tarball, made again from itself unpacked, is the same"
-tarball=$("$top/packaging/source-tarball" "$work/dist")
-mkdir "$work/elsewhere"
-tar -xzf "$tarball" -C "$work/elsewhere"
-unpacked="$work/elsewhere/agecalc-$version"
-again=$("$unpacked/packaging/source-tarball" "$work/dist-again")
-cmp "$tarball" "$again" ||
-    fail "the tarball made in the unpacked tarball differs:"$'\n'"$(diff <(tar -tvzf "$tarball") <(tar -tvzf "$again"))"
 
 section "build-deb in the unpacked tarball, without the tests, makes the same .deb"
 # One build that differs from the first in three ways at once (the folder, a
