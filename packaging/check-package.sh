@@ -2,19 +2,39 @@
 # Checks what a person installing agecalc gets:
 # - `cmake --install` of BUILD_DIR into a temporary prefix, and the manual
 #   page rendered without warnings;
-# - the Debian package that packaging/build-deb makes: lintian finds no error
-#   and no warning, it holds exactly its five files, its binary is hardened
-#   (PIE, full RELRO, BIND_NOW, the stack protector) and uses the shared C++
-#   runtime, and, as root, dpkg -i, a session and dpkg -r leave nothing behind.
+# - what packaging/build-deb makes of this checkout: the build ran the whole
+#   test suite and compiled with _FORTIFY_SOURCE; lintian, pedantic tags and
+#   info tags included, finds nothing in the source package, the .deb, the
+#   .buildinfo or the .changes; the .deb holds exactly its five files, and its
+#   binary is hardened (PIE, full RELRO, BIND_NOW, the stack protector) and
+#   uses the shared C++ runtime;
+# - the release tarball (packaging/source-tarball): made again from itself
+#   unpacked, it is the same; and build-deb there, in another folder and
+#   without the tests, makes the same .deb, bit for bit;
+# - as root: dpkg -i, a session and dpkg -r leave nothing behind, and the
+#   package's autopkgtest (debian/tests) passes against the package installed
+#   on this machine (autopkgtest's null runner).
 #
 # Usage: packaging/check-package.sh BUILD_DIR
-set -euo pipefail
+set -Eeuo pipefail
 build=$(realpath "$1")
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+installed_here=""
+# A package this script installed goes again, whatever check failed, so that
+# the next run does not find it installed.
+cleanup() {
+    [ -z "$installed_here" ] || dpkg -r agecalc >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
-fail() { echo "check-package: $*" >&2; exit 1; }
+section="starting"
+# section TEXT: names the check that follows, in the output and in any failure.
+section() { section=$1; echo "-- $1"; }
+fail() { echo "check-package: $section: $*" >&2; exit 1; }
+trap 'echo "check-package: $section: failed at line $LINENO: $BASH_COMMAND" >&2' ERR
+
 # contains PATTERN COMMAND...: whether COMMAND's whole output has a line
 # matching PATTERN. The output is read to its end first, so that grep never
 # leaves a writer to die of SIGPIPE (which pipefail would take for a failure).
@@ -24,37 +44,85 @@ contains() {
     grep -q -e "$1" <<<"$output"
 }
 
-echo "-- cmake --install into a temporary prefix"
+# explain_difference DEB DEB: what differs between two .debs: the files, then
+# the listings (modes, owners, dates).
+explain_difference() {
+    mkdir -p "$work/a" "$work/b"
+    dpkg-deb -R "$1" "$work/a"
+    dpkg-deb -R "$2" "$work/b"
+    echo "files that differ:"
+    diff -rq "$work/a" "$work/b" || true
+    echo "listings that differ:"
+    diff <(dpkg-deb -c "$1") <(dpkg-deb -c "$2") || true
+    echo "(diffoscope on the two .debs shows each difference)"
+}
+
+# remove_package: dpkg -r agecalc, which must leave nothing behind.
+remove_package() {
+    dpkg -r agecalc >/dev/null
+    installed_here=""
+    for file in /usr/bin/agecalc /usr/share/man/man1/agecalc.1.gz /usr/share/doc/agecalc; do
+        [ ! -e "$file" ] || fail "dpkg -r left $file behind"
+    done
+    ! dpkg -s agecalc >/dev/null 2>&1 || fail "dpkg -r left the package registered"
+}
+
+section "cmake --install into a temporary prefix"
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 installed=$(cd "$work/prefix" && find . -type f | sort)
 [ "$installed" = $'./bin/agecalc\n./share/man/man1/agecalc.1' ] || fail "installed files: $installed"
 [ -x "$work/prefix/bin/agecalc" ] || fail "bin/agecalc is not executable"
 
-echo "-- the manual page renders without warnings"
+section "the manual page renders without warnings"
 warnings=$( { MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/agecalc.1" >/dev/null; } 2>&1 )
 [ -z "$warnings" ] || fail "man -l warns: $warnings"
 contains "EXIT STATUS" env MANWIDTH=80 man -l "$work/prefix/share/man/man1/agecalc.1" || fail "man -l rendered no page"
 
-echo "-- packaging/build-deb"
-"$top/packaging/build-deb" "$work/package" >/dev/null
-package=$(ls "$work"/package/*.deb)
-[ "$(ls "$work"/package | wc -l)" = 1 ] || fail "build-deb left more than one file: $(ls "$work"/package)"
+section "the source tarball, made again from itself unpacked, is the same"
+tarball=$("$top/packaging/source-tarball" "$work/dist")
+mkdir "$work/elsewhere"
+tar -xzf "$tarball" -C "$work/elsewhere"
+unpacked=$work/elsewhere/$(basename "$tarball" .tar.gz)
+version=${unpacked##*/agecalc-}
+again=$("$unpacked/packaging/source-tarball" "$work/dist-again")
+cmp "$tarball" "$again" ||
+    fail "the tarball made in the unpacked tarball differs:"$'\n'"$(diff <(tar -tvzf "$tarball") <(tar -tvzf "$again"))"
 
-echo "-- lintian finds no error and no warning"
-if ! tags=$(lintian --fail-on error,warning "$package" 2>&1); then
+section "packaging/build-deb of this checkout, the test suite included"
+"$top/packaging/build-deb" "$work/package" >/dev/null
+arch=$(dpkg --print-architecture)
+made=$(cd "$work/package" && ls | sort)
+wanted=$(printf '%s\n' "agecalc_${version}.dsc" "agecalc_${version}.tar.xz" "agecalc-dbgsym_${version}_$arch.deb" \
+         "agecalc_${version}_$arch".{build,buildinfo,changes,deb} | sort)
+[ "$made" = "$wanted" ] || fail "build-deb left:"$'\n'"$made"$'\n'"instead of:"$'\n'"$wanted"
+package="$work/package/agecalc_${version}_$arch.deb"
+changes="$work/package/agecalc_${version}_$arch.changes"
+log="$work/package/agecalc_${version}_$arch.build"
+tests_run=$(grep -E "^[0-9]+% tests passed, 0 tests failed out of [1-9]" "$log") || {
+    grep -E "AGECALC_TESTS|dh_auto_test|tests? (passed|failed)" "$log" >&2 || true
+    fail "the build's log shows no passing run of the tests (its lines about the tests are above)"
+}
+echo "   the build's tests: $tests_run"
+# lintian cannot see _FORTIFY_SOURCE at work in agecalc (debian/agecalc.lintian-overrides says why), so the log is read instead.
+compiles=$(grep -E -- " -c [^ ]*/src/[^ ]*\.cpp$" "$log") || fail "the build's log shows no compilation of src/"
+unfortified=$(grep -v -e "-D_FORTIFY_SOURCE=[23] " <<<"$compiles") &&
+    fail "compiled without _FORTIFY_SOURCE:"$'\n'"$unfortified"
+
+section "lintian --pedantic -I on the source package, the .deb, the .buildinfo and the .changes"
+if ! tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "$changes" 2>&1); then
     echo "$tags" >&2
-    fail "lintian rejects $package"
+    fail "lintian tags the package (above): mend it, or override a tag that is wrong for agecalc in debian/agecalc.lintian-overrides, saying why"
 fi
 
-echo "-- the package holds exactly its files"
+section "the package holds exactly its files"
 contents=$(dpkg-deb --contents "$package" | awk '$NF !~ /\/$/ {print $NF}' | sort)
-wanted=$'./usr/bin/agecalc\n./usr/share/doc/agecalc/changelog.gz\n./usr/share/doc/agecalc/copyright\n./usr/share/man/man1/agecalc.1.gz'
+wanted=$'./usr/bin/agecalc\n./usr/share/doc/agecalc/changelog.gz\n./usr/share/doc/agecalc/copyright\n./usr/share/lintian/overrides/agecalc\n./usr/share/man/man1/agecalc.1.gz'
 [ "$contents" = "$wanted" ] || fail "package holds: $contents"
 dpkg-deb -x "$package" "$work/unpacked"
 grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
     "$work/unpacked/usr/share/doc/agecalc/copyright" || fail "the copyright file is not machine-readable"
 
-echo "-- the packaged binary is hardened and uses the shared C++ runtime"
+section "the packaged binary is hardened and uses the shared C++ runtime"
 binary="$work/unpacked/usr/bin/agecalc"
 contains "Type: *DYN" readelf -hW "$binary" || fail "not position-independent (ELF type is not DYN)"
 contains "GNU_RELRO" readelf -lW "$binary" || fail "no GNU_RELRO segment"
@@ -62,21 +130,52 @@ contains "BIND_NOW" readelf -dW "$binary" || fail "no BIND_NOW: RELRO is only pa
 contains "__stack_chk_fail" readelf -sW --dyn-syms "$binary" || fail "no stack protector"
 contains "NEEDED.*libstdc++" readelf -dW "$binary" || fail "the C++ runtime is linked in, not shared"
 
+section "build-deb in the unpacked tarball, without the tests, makes the same .deb"
+# One build that differs from the first in three ways at once (the folder, a
+# tarball for a checkout, no tests), each of which must leave the .deb as it is.
+DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck "$unpacked/packaging/build-deb" "$work/package-again" >/dev/null
+! grep -q -E "tests passed|tests failed" "$work/package-again/agecalc_${version}_$arch.build" ||
+    fail "the build under nocheck ran the tests"
+if ! cmp "$package" "$work/package-again/${package##*/}"; then
+    explain_difference "$package" "$work/package-again/${package##*/}" >&2
+    fail "a build of the same source elsewhere makes another .deb: built in $unpacked with DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck, against one in $top with the tests"
+fi
+
 if [ "$(id -u)" -ne 0 ]; then
-    echo "-- not root: dpkg -i and dpkg -r left out"
+    echo "-- not root: dpkg -i, dpkg -r and autopkgtest left out"
     exit 0
 fi
 if dpkg -s agecalc >/dev/null 2>&1; then
     fail "an agecalc package is installed already; remove it first"
 fi
-echo "-- dpkg -i, a session, dpkg -r"
+
+section "dpkg -i, a session, dpkg -r"
+installed_here=yes
 dpkg -i "$package" >/dev/null
 [ "$(dpkg -L agecalc | grep -c -E '^/usr/(bin/agecalc|share/man/man1/agecalc\.1\.gz)$')" = 2 ] || fail "dpkg -L agecalc"
 contains "You are now" sh -c "printf 'a 15 3 60 q' | /usr/bin/agecalc" || fail "the installed agecalc does not answer"
 contains "^agecalc " /usr/bin/agecalc --version || fail "the installed agecalc --version"
-dpkg -r agecalc >/dev/null
-for file in /usr/bin/agecalc /usr/share/man/man1/agecalc.1.gz /usr/share/doc/agecalc; do
-    [ ! -e "$file" ] || fail "dpkg -r left $file behind"
-done
-! dpkg -s agecalc >/dev/null 2>&1 || fail "dpkg -r left the package registered"
+remove_package
+
+section "autopkgtest of the package, installed on this machine (null runner)"
+status=0
+installed_here=yes
+autopkgtest --output-dir "$work/autopkgtest" "$changes" -- null >"$work/autopkgtest.log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+    {
+        tail -n 20 "$work/autopkgtest.log"
+        # What each test that did not pass wrote.
+        while read -r name result _; do
+            [ "$result" = PASS ] && continue
+            for output in "$work/autopkgtest/$name"-std{out,err}; do
+                [ ! -s "$output" ] || { echo "== ${output##*/}:"; cat "$output"; }
+            done
+        done <"$work/autopkgtest/summary"
+        echo "== summary:"
+        cat "$work/autopkgtest/summary"
+    } >&2 || true
+    fail "autopkgtest ended with status $status (2: a test skipped, 4: one failed, 8: none ran, 12 and up: autopkgtest's own trouble); its last lines, the output of each test that did not pass, and its summary are above"
+fi
+sed 's/^/   /' "$work/autopkgtest/summary"
+remove_package
 echo "-- package checks passed"
