@@ -163,7 +163,9 @@ TEST(ConsoleOutput, EveryWriteButTheLastIsOneFullBuffer) {
 // prompt starts on a line of its own; a pipe gets exactly what was written.
 TEST(ConsoleOutput, ClosingEndsTheLastLineOnAScreenOnly) {
     for (const bool screen : {false, true}) {
-        for (const std::string last : {"open line", "ended line\n", ""}) {
+        // Two full buffers are handed over before the close, which then finds its buffer empty.
+        for (const std::string& last : {std::string("open line"), std::string("ended line\n"), std::string(),
+                                       std::string(2 * 64 * 1024, '.')}) {
             StringSource input("");
             StringSink output(screen ? std::optional<std::string>("[CLS]") : std::nullopt);
             StringSink errors;
@@ -232,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ReadFailsAtOnce", never, 0, io_error},
                       FailureCase{"ReadFailsInsideTheQuestions", never, 5, io_error},
                       FailureCase{"ReadFailsAtTheMenu", never, 12, io_error},
-                      FailureCase{"WriteFailsBeforeReadWould", 50, 0, no_space}),
+                      FailureCase{"WriteFailsBeforeReadWould", 50, 0, no_space},
+                      // The line end after the failed read cannot be written: the first failure is said.
+                      FailureCase{"ReadFailsThenTheLastLineEndCannotBeWritten", menu.size(), 0, io_error}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
