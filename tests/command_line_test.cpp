@@ -60,6 +60,10 @@ TEST(CommandLine, AnyOtherArgumentOrOneAfterAnOptionIsRefused) {
         {{"-x"}, "-x"},           {{"--helpx"}, "--helpx"},    {{"help"}, "help"},
         {{""}, ""},               {{"--"}, "--"},              {{"--help", "extra"}, "extra"},
         {{"--version", "-h"}, "-h"}, {{"-x", "--help"}, "-x"}, {{"-H"}, "-H"},
+        // Arguments that only begin like an option, or that an option only begins like.
+        {{"--versionx"}, "--versionx"}, {{"--vers"}, "--vers"},    {{"--he"}, "--he"},
+        {{"-hx"}, "-hx"},           {{"--help=x"}, "--help=x"}, {{"-v"}, "-v"},
+        {{"--help", "a", "b"}, "a"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = run_with(c.arguments);

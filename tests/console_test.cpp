@@ -176,7 +176,9 @@ public:
 TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
     enum class Kind { pipe, dumb_terminal, screen };
     for (const Kind kind : {Kind::pipe, Kind::dumb_terminal, Kind::screen}) {
-        for (const std::string last : {"open line", "ended line\n", ""}) {
+        // Two full buffers are handed over before the close, which then finds its buffer empty.
+        for (const std::string& last : {std::string("open line"), std::string("ended line\n"), std::string(),
+                                       std::string(2 * 64 * 1024, '.')}) {
             StringSource input("");
             StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>("[CLS]") : std::nullopt);
             DumbTerminal dumb_terminal;
@@ -248,7 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ReadFailsAtOnce", never, 0, io_error},
                       FailureCase{"ReadFailsInsideTheQuestions", never, 5, io_error},
                       FailureCase{"ReadFailsAtTheMenu", never, 12, io_error},
-                      FailureCase{"WriteFailsBeforeReadWould", 50, 0, no_space}),
+                      FailureCase{"WriteFailsBeforeReadWould", 50, 0, no_space},
+                      // The line end after the failed read cannot be written: the first failure is said.
+                      FailureCase{"ReadFailsThenTheLastLineEndCannotBeWritten", menu.size(), 0, io_error}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 // A calendar whose clock cannot be read, as on a 32-bit time_t after 2038;

@@ -1,17 +1,22 @@
 // The console's system side on POSIX: which output is a screen, and how
-// reads and writes on real descriptors fail or wait.
+// reads and writes on real descriptors fail, wait, and go on after a signal.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -126,23 +131,52 @@ TEST(FileSource, ReportsEachFailedReadInTheSystemsWords) {
     ::close(folder);
 }
 
+// The processor time that the calling thread has used so far.
+std::chrono::nanoseconds thread_cpu_time() {
+    timespec used{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &used);
+    return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
+}
+
+// Watches the calling thread from its start: a wait in poll uses next to no
+// processor time, a loop that tries again at once uses all of the time it waits.
+class WaitMeter {
+public:
+    // Whether the thread has used the processor for more than a quarter of the time since the start.
+    bool spun() const {
+        const auto waited = std::chrono::steady_clock::now() - wall_start_;
+        return (thread_cpu_time() - cpu_start_) * 4 > waited;
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_start_ = std::chrono::steady_clock::now();
+    std::chrono::nanoseconds cpu_start_ = thread_cpu_time();
+};
+
 TEST(FileSource, WaitsOnANonBlockingPipeUntilInputArrivesOrEnds) {
     Pipe pipe;
     pipe.make_non_blocking(0);
-    std::thread slow_writer([&] {
+    std::promise<void> input_read;
+    std::thread slow_writer([&, read = input_read.get_future()] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_EQ(::write(pipe.ends[1], "a 15", 4), 4);
+        // The end stays open until the input is read, so that only the input's arrival can end that wait.
+        EXPECT_EQ(read.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+            << "the read went on waiting after the input had arrived";
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         pipe.close_end(1);
     });
     FileSource source(pipe.ends[0]);
     char buffer[16];
+    const WaitMeter meter;
     const ReadResult first = source.read_some(buffer, sizeof buffer);
+    input_read.set_value();
     EXPECT_FALSE(first.failure.has_value());
     EXPECT_EQ(std::string(buffer, first.count), "a 15");
     const ReadResult end = source.read_some(buffer, sizeof buffer);
     EXPECT_FALSE(end.failure.has_value());
     EXPECT_EQ(end.count, 0u);
+    EXPECT_FALSE(meter.spun()) << "the reads tried again and again instead of waiting";
     slow_writer.join();
 }
 
@@ -158,10 +192,98 @@ TEST(FileSink, WaitsOnANonBlockingPipeUntilASlowReaderHasTakenEveryByte) {
             if (received.size() % (256 * 1024) < sizeof buffer) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
+    const WaitMeter meter;
     EXPECT_FALSE(FileSink(pipe.ends[1]).write_all(output).has_value());
+    EXPECT_FALSE(meter.spun()) << "the write tried again and again instead of waiting";
     pipe.close_end(1);
     slow_reader.join();
     EXPECT_EQ(received.size(), output.size());
+}
+
+// While it lives, SIGUSR1 runs a handler that was installed without
+// SA_RESTART, so that a read or write that the signal interrupts fails with
+// EINTR instead of being restarted by the system.
+class InterruptingSignal {
+public:
+    InterruptingSignal() {
+        struct sigaction action {};
+        action.sa_handler = [](int) { ++taken_; };
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        EXPECT_EQ(::sigaction(SIGUSR1, &action, &old_), 0);
+    }
+    ~InterruptingSignal() { ::sigaction(SIGUSR1, &old_, nullptr); }
+    InterruptingSignal(const InterruptingSignal&) = delete;
+    InterruptingSignal& operator=(const InterruptingSignal&) = delete;
+
+    // Sends the signal to `thread` ten times, 10 ms apart: long enough for it
+    // to be waiting in a read or write by then.
+    static void interrupt(pthread_t thread) {
+        for (int i = 0; i < 10; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::pthread_kill(thread, SIGUSR1);
+        }
+    }
+    // How many signals the handler has taken.
+    static int taken() { return taken_; }
+
+private:
+    static inline std::atomic<int> taken_{0};
+    struct sigaction old_ {};
+};
+
+// Fills the pipe until it holds not one byte more, and leaves its write end
+// blocking. Returns how many bytes it holds.
+std::size_t fill(const Pipe& pipe) {
+    pipe.make_non_blocking(1);
+    const std::string block(4096, 'x');
+    std::size_t held = 0;
+    for (const std::size_t size : {block.size(), std::size_t{1}}) {
+        for (ssize_t put; (put = ::write(pipe.ends[1], block.data(), size)) > 0;) held += static_cast<std::size_t>(put);
+    }
+    ::fcntl(pipe.ends[1], F_SETFL, ::fcntl(pipe.ends[1], F_GETFL) & ~O_NONBLOCK);
+    return held;
+}
+
+// The signals come while the read waits on an empty pipe, and each makes it
+// fail with EINTR: it is tried again, and reads the input that comes after.
+TEST(FileSource, ReadsOnWhenASignalInterruptsTheWait) {
+    Pipe pipe;
+    const InterruptingSignal interrupting;
+    const int taken_before = InterruptingSignal::taken();
+    std::thread late_writer([&, reader = ::pthread_self()] {
+        InterruptingSignal::interrupt(reader);
+        ASSERT_EQ(::write(pipe.ends[1], "a 15", 4), 4);
+    });
+    char buffer[16];
+    const ReadResult got = FileSource(pipe.ends[0]).read_some(buffer, sizeof buffer);
+    late_writer.join();
+    EXPECT_GT(InterruptingSignal::taken(), taken_before);
+    ASSERT_FALSE(got.failure.has_value()) << got.failure->reason;
+    EXPECT_EQ(std::string(buffer, got.count), "a 15");
+}
+
+// The same for a write that waits on a full pipe: every byte arrives.
+TEST(FileSink, WritesOnWhenASignalInterruptsTheWait) {
+    Pipe pipe;
+    const std::size_t held = fill(pipe);
+    const InterruptingSignal interrupting;
+    const int taken_before = InterruptingSignal::taken();
+    std::string received;
+    std::thread late_reader([&, writer = ::pthread_self()] {
+        InterruptingSignal::interrupt(writer);
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(pipe.ends[0], buffer, sizeof buffer)) > 0;) {
+            received.append(buffer, static_cast<std::size_t>(got));
+        }
+    });
+    const auto failure = FileSink(pipe.ends[1]).write_all("menu");
+    pipe.close_end(1);
+    late_reader.join();
+    EXPECT_GT(InterruptingSignal::taken(), taken_before);
+    ASSERT_FALSE(failure.has_value()) << failure->reason;
+    EXPECT_EQ(received.size(), held + 4);
+    EXPECT_EQ(received.substr(held), "menu");
 }
 
 // Runs `call` in a child process that may hold no open file at all, so that
@@ -205,12 +327,8 @@ TEST(FileSourceAndSink, AWaitThatPollCannotDoIsAFailure) {
               }),
               "Invalid argument");
     Pipe full;
+    fill(full);
     full.make_non_blocking(1);
-    const std::string block(4096, 'x');
-    while (::write(full.ends[1], block.data(), block.size()) > 0) {
-    }
-    while (::write(full.ends[1], "x", 1) > 0) {  // whatever room a block could not take
-    }
     EXPECT_EQ(reason_given_with_no_files_allowed([&] { return FileSink(full.ends[1]).write_all("more"); }),
               "Invalid argument");
 }
