@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -43,5 +44,10 @@ private:
 
 // Today's date in the local time zone, from the operating system's clock.
 std::chrono::year_month_day local_today();
+
+// Where the whole of the program's documentation is on this system, as the
+// last line of --help says it: the manual page, or on Windows the README
+// that comes with the program.
+std::string_view where_the_rest_is_written();
 
 }  // namespace agecalc

@@ -124,4 +124,6 @@ std::chrono::year_month_day local_today() {
     return std::chrono::year{now.wYear} / std::chrono::month{now.wMonth} / std::chrono::day{now.wDay};
 }
 
+std::string_view where_the_rest_is_written() { return "README.txt, beside agecalc.exe, has the rest."; }
+
 }  // namespace agecalc

@@ -130,11 +130,16 @@ def scenario_driver_sees_every_prompt(program):
 
 
 def scenario_options(program):
+    # The rest is in the manual page, or on Windows in the README beside the .exe.
+    where_the_rest_is = (b"README.txt, beside agecalc.exe, has the rest.\n" if program[-1].endswith(".exe")
+                         else b"The manual page agecalc(1) has the rest.\n")
     for option in ("--help", "-h"):
         result = run(program + [option], b"")
         expect_outcome(result, 0, b"", option)
-        expect(result.stdout.startswith(b"Usage: agecalc [OPTION]\n") and b"agecalc(1)" in result.stdout,
+        expect(result.stdout.startswith(b"Usage: agecalc [OPTION]\n") and result.stdout.endswith(where_the_rest_is),
                f"{option} printed {result.stdout!r}")
+        longest = max(result.stdout.split(b"\n"), key=len)
+        expect(len(longest) <= 79, f"{option}: a line of {len(longest)} characters: {longest!r}")
     result = run(program + ["--version"], b"")
     expect_outcome(result, 0, b"", "--version")
     first_line = result.stdout.split(b"\n")[0]
