@@ -13,9 +13,11 @@ namespace agecalc {
 
 // Reads from an open file descriptor (standard input is 0). A read that a
 // signal interrupts is tried again; one that would block waits until input
-// is ready; any other failure is reported. On a Windows console a line
-// holding only Ctrl+Z ends the input, as it does for every console program
-// there; anywhere else only the end of the data does.
+// is ready; any other failure is reported. On a Windows console what is
+// typed arrives as UTF-8 (so `capacity` must hold one character, 4 bytes),
+// and a line holding only Ctrl+Z ends the input, as it does for every
+// console program there, with the line ended by the console's echo of the
+// Enter; anywhere else only the end of the data ends the input.
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(int fd);

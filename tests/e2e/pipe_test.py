@@ -15,6 +15,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -206,6 +207,48 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
     return status, process.stderr.read()
 
 
+# A disk that fills in the middle of a write, in a mount namespace of its
+# own so that the small filesystem goes away with the command, whatever
+# happens: $1 is where to mount it, $2 where to save what the program wrote
+# there, $3 the typed input; the program follows. It prints how many blocks
+# are left free on the disk after the program has ended.
+SMALL_DISK_SCRIPT = """
+disk=$1 saved=$2 typed=$3
+shift 3
+mount -t tmpfs -o size=8k,mode=0700 agecalc-small-disk "$disk" || exit 125
+"$@" <"$typed" >"$disk/output"
+status=$?
+cp "$disk/output" "$saved"
+stat -f -c %a "$disk"
+exit $status
+"""
+
+
+def can_mount_a_small_disk():
+    return shutil.which("unshare") is not None and subprocess.run(
+        ["unshare", "--mount", "true"], capture_output=True).returncode == 0
+
+
+def scenario_disk_fills_midway(program):
+    """Writing a long session to an 8 KiB filesystem: the first write of 64
+    KiB fits only in part, and the next one finds the disk full."""
+    typed = b"h 10 6 85\n" * 20000 + b"q"
+    whole = run(program, typed, timeout=10).stdout
+    with tempfile.TemporaryDirectory() as work:
+        disk, saved, typed_path = (os.path.join(work, name) for name in ("disk", "saved", "typed"))
+        os.mkdir(disk)
+        with open(typed_path, "wb") as typed_file:
+            typed_file.write(typed)
+        result = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", SMALL_DISK_SCRIPT,
+                                 "sh", disk, saved, typed_path, *program], capture_output=True, timeout=10 * SLOWER)
+        with open(saved, "rb") as saved_file:
+            written = saved_file.read()
+    expect_outcome(result, 1, b"agecalc: write error: No space left on device\n", "a disk that fills midway")
+    expect(result.stdout == b"0\n", f"the disk was left with free blocks: {result.stdout!r}")
+    expect(0 < len(written) < len(whole) and written == whole[:len(written)],
+           f"{len(written)} bytes on the disk, not the start of the {len(whole)}-byte output")
+
+
 def scenario_read_errors(program):
     expect_read_error(program, 'exec "$@" <&-', b"Bad file descriptor")
 
@@ -328,6 +371,8 @@ def scenario_today_is_the_local_date(program):
 def missing_tool(name):
     if name == "today_is_the_local_date" and shutil.which("faketime") is None:
         return "faketime"
+    if name == "disk_fills_midway" and not can_mount_a_small_disk():
+        return "unshare, or the right to mount (root)"
     return None
 
 
