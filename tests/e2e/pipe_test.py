@@ -211,10 +211,13 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
 # own so that the small filesystem goes away with the command, whatever
 # happens: $1 is where to mount it, $2 where to save what the program wrote
 # there, $3 the typed input; the program follows. It prints how many blocks
-# are left free on the disk after the program has ended.
+# are left free on the disk after the program has ended. The filesystem that
+# holds $1 is made private to the namespace first, so that the mount is seen
+# nowhere else (unshare cannot do it for "/" in a chroot, which is no mount).
 SMALL_DISK_SCRIPT = """
 disk=$1 saved=$2 typed=$3
 shift 3
+mount --make-rprivate "$(findmnt -n -o TARGET -T "$disk")" || exit 125
 mount -t tmpfs -o size=8k,mode=0700 agecalc-small-disk "$disk" || exit 125
 "$@" <"$typed" >"$disk/output"
 status=$?
@@ -226,7 +229,7 @@ exit $status
 
 def can_mount_a_small_disk():
     return shutil.which("unshare") is not None and subprocess.run(
-        ["unshare", "--mount", "true"], capture_output=True).returncode == 0
+        ["unshare", "--mount", "--propagation", "unchanged", "true"], capture_output=True).returncode == 0
 
 
 def scenario_disk_fills_midway(program):
@@ -239,7 +242,7 @@ def scenario_disk_fills_midway(program):
         os.mkdir(disk)
         with open(typed_path, "wb") as typed_file:
             typed_file.write(typed)
-        result = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", SMALL_DISK_SCRIPT,
+        result = subprocess.run(["unshare", "--mount", "--propagation", "unchanged", "sh", "-c", SMALL_DISK_SCRIPT,
                                  "sh", disk, saved, typed_path, *program], capture_output=True, timeout=10 * SLOWER)
         with open(saved, "rb") as saved_file:
             written = saved_file.read()
