@@ -17,6 +17,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# Runs the Windows programs of the build (and only those) here.
+# Runs the Windows programs of the build (and only those) here, quietly (wine
+# says nothing of its own), and in a wine prefix (wine's C: drive and
+# registry) inside the build directory: the build starts, and stops again,
+# only wine processes of its own, whatever else runs wine on this machine.
+# env(1) starts wine with the program's descriptors exactly as it was given
+# them (cmake -E env would fill a closed standard output with one of its own).
 find_program(WINE_PROGRAM wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_PROGRAM})
+find_program(WINESERVER_PROGRAM wineserver REQUIRED)
+find_program(ENV_PROGRAM env REQUIRED)
+set(AGECALC_IN_WINE_ENVIRONMENT ${ENV_PROGRAM} WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${AGECALC_IN_WINE_ENVIRONMENT} ${WINE_PROGRAM})

@@ -2,10 +2,12 @@
 // answer and end, anything else is refused with status 2.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/memory_streams.h"
+#include "console/system_console.h"
 #include "menu/command_line.h"
 #include "texts.h"
 
@@ -33,13 +35,19 @@ TEST(CommandLine, NoArgumentsStartTheMenu) {
     EXPECT_EQ(run.status, 0);
 }
 
+// The help fits an 80-column window without wrapping, and its last line is
+// this system's own: the manual page, or the README beside a Windows .exe.
 TEST(CommandLine, HelpSaysWhatTheProgramDoesItsOptionsAndWhereTheRestIs) {
     for (const std::string_view option : {"--help", "-h"}) {
         const ProgramRun run = run_with({option});
         EXPECT_EQ(run.output.rfind("Usage: agecalc [OPTION]\n", 0), 0u) << option;
-        for (const char* part : {"your age", "--help", "--version", "agecalc(1)"}) {
+        for (const char* part : {"your age", "--help", "--version"}) {
             EXPECT_NE(run.output.find(part), std::string::npos) << option << " says nothing of " << part;
         }
+        const std::string last_line = std::string(where_the_rest_is_written()) + "\n";
+        EXPECT_TRUE(run.output.ends_with("Q quits.\n" + last_line)) << run.output;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(run.status, 0);
     }

@@ -15,12 +15,14 @@
 namespace agecalc::testing {
 namespace {
 
-// Hands out one chunk per read, as a terminal hands out one line at a time.
+// Hands out one chunk per read, as a terminal hands out one line at a time;
+// its end may come as one that has ended the screen's line.
 class ChunkSource final : public ByteSource {
 public:
-    explicit ChunkSource(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
+    explicit ChunkSource(std::vector<std::string> chunks, bool end_ends_line = false)
+        : chunks_(std::move(chunks)), end_ends_line_(end_ends_line) {}
     ReadResult read_some(char* into, std::size_t capacity) override {
-        if (next_ == chunks_.size()) return {};
+        if (next_ == chunks_.size()) return {0, std::nullopt, end_ends_line_};
         const std::string& chunk = chunks_[next_++];
         const std::size_t count = std::min(capacity, chunk.size());
         std::copy_n(chunk.data(), count, into);
@@ -29,6 +31,7 @@ public:
 
 private:
     std::vector<std::string> chunks_;
+    bool end_ends_line_;
     std::size_t next_ = 0;
 };
 
@@ -194,6 +197,36 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
             const std::string& text = kind == Kind::dumb_terminal ? dumb_terminal.text : pipe_or_screen.text();
             EXPECT_EQ(text, last + cleared + last + (ends_line ? "\n" : "")) << static_cast<int>(kind) << " " << last;
         }
+    }
+}
+
+// The end of the input ends the line: on a pipe always, and on a screen
+// unless what ended the input has ended the screen's line already (the Enter
+// after Ctrl+Z, which a Windows console echoes), where a line end would leave
+// a blank line. Nor does closing end the line once more.
+TEST(ConsoleOutput, EndOfInputEndsTheLineUnlessItHasEndedTheScreensLine) {
+    const struct {
+        bool screen;
+        bool end_ends_line;
+        const char* output;
+    } cases[] = {
+        {false, false, "Enter choice:x\n"},
+        {false, true, "Enter choice:x\n"},
+        {true, false, "Enter choice:x\n"},
+        {true, true, "Enter choice:x"},
+    };
+    for (const auto& c : cases) {
+        ChunkSource input({"a\n"}, c.end_ends_line);
+        StringSink output(c.screen ? std::optional<std::string>("[CLS]") : std::nullopt);
+        StringSink errors;
+        Console console(input, output, errors, fixed_day());
+        console.write("Enter choice:");
+        EXPECT_TRUE(console.read_character().has_value());
+        console.write("x");
+        EXPECT_FALSE(console.read_character().has_value());
+        console.end_line_at_end_of_input();
+        EXPECT_EQ(console.close(0), 0);
+        EXPECT_EQ(output.text(), c.output) << "screen " << c.screen << ", end ends the line " << c.end_ends_line;
     }
 }
 

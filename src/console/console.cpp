@@ -50,6 +50,11 @@ void Console::clear_the_screen() {
     if (const auto failure = output_.clear_screen()) fail_to_write(*failure);
 }
 
+void Console::end_line_at_end_of_input() {
+    const bool screen_line_ended = output_is_screen_ && out_size_ == 0 && last_written_ == '\n';
+    if (!screen_line_ended) end_line();
+}
+
 void Console::flush() {
     if (out_size_ == 0) return;
     if (output_broken_) {
@@ -109,6 +114,7 @@ bool Console::refill() {
     }
     in_end_ = got.count;
     input_over_ = got.count == 0;
+    if (got.line_ended) last_written_ = '\n';  // the screen's line, that is, as the echo left it
     return !input_over_;
 }
 

@@ -35,6 +35,10 @@ std::string failure_line(std::string_view what, const IoFailure& failure);
 struct ReadResult {
     std::size_t count = 0;
     std::optional<IoFailure> failure;
+    // At the end of the input: whether what ended it has ended the line on
+    // the screen already, as the Enter after Ctrl+Z does, which a Windows
+    // console echoes.
+    bool line_ended = false;
 };
 
 // Where typed input comes from.
@@ -145,6 +149,11 @@ public:
     }
     // Ends the line. It does not flush: output waits until input must be waited for.
     void end_line() { write("\n"); }
+    // Ends the line once the input has ended, so that a shell prompt starts
+    // on a line of its own; but not on a screen whose line is ended already,
+    // as the Enter after Ctrl+Z at a Windows console ends it (the console
+    // echoes it), where a line end would leave a blank line.
+    void end_line_at_end_of_input();
     // Blanks the window and puts the cursor at its top left, when the output
     // is a screen; otherwise does nothing.
     void clear_screen() {
@@ -205,7 +214,7 @@ private:
     bool output_is_screen_;
     std::array<char, buffer_size> out_;
     std::size_t out_size_ = 0;
-    char last_written_ = '\n';  // the last byte handed over
+    char last_written_ = '\n';  // the last byte handed over, or the line end that ended the input on the screen
     std::array<char, buffer_size> in_;
     std::size_t in_begin_ = 0;
     std::size_t in_end_ = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <string_view>
 
 #include "console/console.h"
 
@@ -12,9 +13,11 @@ namespace agecalc {
 
 // Reads from an open file descriptor (standard input is 0). A read that a
 // signal interrupts is tried again; one that would block waits until input
-// is ready; any other failure is reported. On a Windows console a line
-// holding only Ctrl+Z ends the input, as it does for every console program
-// there; anywhere else only the end of the data does.
+// is ready; any other failure is reported. On a Windows console what is
+// typed arrives as UTF-8 (so `capacity` must hold one character, 4 bytes),
+// and a line holding only Ctrl+Z ends the input, as it does for every
+// console program there, with the line ended by the console's echo of the
+// Enter; anywhere else only the end of the data ends the input.
 class FileSource final : public ByteSource {
 public:
     explicit FileSource(int fd);
@@ -48,5 +51,10 @@ private:
 // or, on POSIX, why it cannot be told: a time that time_t cannot hold, or a
 // local date whose year a struct tm or std::chrono::year cannot hold.
 CalendarAnswer local_today();
+
+// Where the whole of the program's documentation is on this system, as the
+// last line of --help says it: the manual page, or on Windows the README
+// that comes with the program.
+std::string_view where_the_rest_is_written();
 
 }  // namespace agecalc

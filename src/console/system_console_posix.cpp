@@ -98,4 +98,6 @@ CalendarAnswer local_today() {
            std::chrono::day{static_cast<unsigned>(local.tm_mday)};
 }
 
+std::string_view where_the_rest_is_written() { return "The manual page agecalc(1) has the rest."; }
+
 }  // namespace agecalc

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "console/system_console.h"
 #include "console/utf8.h"
 #include "menu/menu.h"
 
@@ -12,6 +13,7 @@ namespace agecalc {
 
 namespace {
 
+// The help but for its last line, which says where the rest is written on this system.
 constexpr std::string_view help_text =
     "Usage: agecalc [OPTION]\n"
     "Tells you your age from your date of birth. A menu offers nine calculations:\n"
@@ -22,7 +24,7 @@ constexpr std::string_view help_text =
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
-    "With no option the menu starts; Q quits. The manual page agecalc(1) has the rest.\n";
+    "With no option the menu starts; Q quits.\n";
 
 constexpr std::string_view version_text =
     "agecalc " AGECALC_VERSION "\n"
@@ -110,7 +112,7 @@ int run_program(std::span<const std::string_view> arguments, ByteSource& input, 
     const CommandLine command = parse_command_line(arguments);
     switch (command.action) {
         case CommandLine::Action::show_help:
-            return answer(help_text, output, errors);
+            return answer(std::string(help_text).append(where_the_rest_is_written()).append("\n"), output, errors);
         case CommandLine::Action::show_version:
             return answer(version_text, output, errors);
         case CommandLine::Action::refuse:

@@ -63,7 +63,7 @@ int run_menu_loop(Console& console) {
     for (;;) {
         const auto choice = offer_menu(console);
         if (!choice) {
-            console.end_line();  // so that a shell prompt starts on a line of its own
+            console.end_line_at_end_of_input();
             return 0;
         }
         const char key = key_of(*choice);
@@ -74,7 +74,7 @@ int run_menu_loop(Console& console) {
         if (!is_calculation_key(key)) {
             console.write(wrong_choice_message);
         } else if (operations[row_of(key)].run(console) == Outcome::input_ended) {
-            console.end_line();
+            console.end_line_at_end_of_input();
             return 1;
         }
     }

@@ -15,6 +15,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 
@@ -130,11 +131,16 @@ def scenario_driver_sees_every_prompt(program):
 
 
 def scenario_options(program):
+    # The rest is in the manual page, or on Windows in the README beside the .exe.
+    where_the_rest_is = (b"README.txt, beside agecalc.exe, has the rest.\n" if program[-1].endswith(".exe")
+                         else b"The manual page agecalc(1) has the rest.\n")
     for option in ("--help", "-h"):
         result = run(program + [option], b"")
         expect_outcome(result, 0, b"", option)
-        expect(result.stdout.startswith(b"Usage: agecalc [OPTION]\n") and b"agecalc(1)" in result.stdout,
+        expect(result.stdout.startswith(b"Usage: agecalc [OPTION]\n") and result.stdout.endswith(where_the_rest_is),
                f"{option} printed {result.stdout!r}")
+        longest = max(result.stdout.split(b"\n"), key=len)
+        expect(len(longest) <= 79, f"{option}: a line of {len(longest)} characters: {longest!r}")
     result = run(program + ["--version"], b"")
     expect_outcome(result, 0, b"", "--version")
     first_line = result.stdout.split(b"\n")[0]
@@ -201,6 +207,51 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
         end_group(process)
         raise Failure("the program went on writing to a pipe that nobody reads")
     return status, process.stderr.read()
+
+
+# A disk that fills in the middle of a write, in a mount namespace of its
+# own so that the small filesystem goes away with the command, whatever
+# happens: $1 is where to mount it, $2 where to save what the program wrote
+# there, $3 the typed input; the program follows. It prints how many blocks
+# are left free on the disk after the program has ended. The filesystem that
+# holds $1 is made private to the namespace first, so that the mount is seen
+# nowhere else (unshare cannot do it for "/" in a chroot, which is no mount).
+SMALL_DISK_SCRIPT = """
+disk=$1 saved=$2 typed=$3
+shift 3
+mount --make-rprivate "$(findmnt -n -o TARGET -T "$disk")" || exit 125
+mount -t tmpfs -o size=8k,mode=0700 agecalc-small-disk "$disk" || exit 125
+"$@" <"$typed" >"$disk/output"
+status=$?
+cp "$disk/output" "$saved"
+stat -f -c %a "$disk"
+exit $status
+"""
+
+
+def can_mount_a_small_disk():
+    return shutil.which("unshare") is not None and subprocess.run(
+        ["unshare", "--mount", "--propagation", "unchanged", "true"], capture_output=True).returncode == 0
+
+
+def scenario_disk_fills_midway(program):
+    """Writing a long session to an 8 KiB filesystem: the first write of 64
+    KiB fits only in part, and the next one finds the disk full."""
+    typed = b"h 10 6 85\n" * 20000 + b"q"
+    whole = run(program, typed, timeout=10).stdout
+    with tempfile.TemporaryDirectory() as work:
+        disk, saved, typed_path = (os.path.join(work, name) for name in ("disk", "saved", "typed"))
+        os.mkdir(disk)
+        with open(typed_path, "wb") as typed_file:
+            typed_file.write(typed)
+        result = subprocess.run(["unshare", "--mount", "--propagation", "unchanged", "sh", "-c", SMALL_DISK_SCRIPT,
+                                 "sh", disk, saved, typed_path, *program], capture_output=True, timeout=10 * SLOWER)
+        with open(saved, "rb") as saved_file:
+            written = saved_file.read()
+    expect_outcome(result, 1, b"agecalc: write error: No space left on device\n", "a disk that fills midway")
+    expect(result.stdout == b"0\n", f"the disk was left with free blocks: {result.stdout!r}")
+    expect(0 < len(written) < len(whole) and written == whole[:len(written)],
+           f"{len(written)} bytes on the disk, not the start of the {len(whole)}-byte output")
 
 
 def scenario_read_errors(program):
@@ -352,6 +403,8 @@ def scenario_clock_that_cannot_be_read(program):
 def missing_tool(name):
     if name in ("today_is_the_local_date", "clock_that_cannot_be_read") and shutil.which("faketime") is None:
         return "faketime"
+    if name == "disk_fills_midway" and not can_mount_a_small_disk():
+        return "unshare, or the right to mount (root)"
     return None
 
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """End-to-end checks of agecalc in a real 80x25 pseudo-terminal under tmux.
 
-Usage: terminal_test.py AGECALC SCENARIO
+Usage: terminal_test.py AGECALC SCENARIO [RUNNER...]
 
-Each scenario starts agecalc in a private tmux server, types as a person
+RUNNER is a command that runs the program, such as wine for a Windows
+build. Each scenario starts agecalc in a private tmux server, types as a person
 would, and checks the screen. Waiting is always by polling the screen with a
 deadline. Exits 0 on success, 1 on failure and 77 (skipped) when tmux, or
 faketime for a scenario that fixes the date, is not installed.
@@ -231,6 +232,36 @@ def scenario_dumb_terminal_is_not_cleared(agecalc):
                    f"{setting}: cursor at the start of the line below the quit text, not at {(x, y)}", screen)
         finally:
             terminal.close()
+
+
+def scenario_typed_characters_are_one_choice_each(agecalc):
+    """At the menu each typed character is one wrong choice, whatever its
+    length in UTF-8 (on Windows, whatever the console's code page): the
+    output goes to a file, which collects every message; the input is typed."""
+    with tempfile.TemporaryDirectory() as folder:
+        output = os.path.join(folder, "output")
+        terminal = Terminal(agecalc, env={"LC_ALL": "C.UTF-8"}, prefix=("sh", "-c", '"$@" >"$0"', output))
+        try:
+            wait_for_file_text(output, b" Enter choice:")
+            terminal.type("\u00e9 \u20ac \U0001F600 \u00df\u00e9", "q")
+            status = terminal.wait_for_exit()
+        finally:
+            terminal.close()
+        with open(output, "rb") as written:
+            wrong_choices = written.read().count(WRONG.encode())
+    expect(status == 0, f"exit status 0, not {status}")
+    expect(wrong_choices == 5, f"5 wrong choices for 5 typed characters, not {wrong_choices}")
+
+
+def wait_for_file_text(path, text):
+    end = time.monotonic() + DEADLINE
+    while time.monotonic() < end:
+        if os.path.exists(path):
+            with open(path, "rb") as written:
+                if text in written.read():
+                    return
+        time.sleep(0.02)
+    raise Failure(f"timed out waiting for {text!r} in {path}")
 
 
 NEEDS_FAKETIME = {"result_third_line", "result_fourth_line_scrolls"}
