@@ -230,8 +230,8 @@ exit $status
 
 
 def can_mount_a_small_disk():
-    return shutil.which("unshare") is not None and subprocess.run(
-        ["unshare", "--mount", "--propagation", "unchanged", "true"], capture_output=True).returncode == 0
+    return shutil.which("unshare") is not None and scenarios.run(
+        ["unshare", "--mount", "--propagation", "unchanged", "true"], b"", 10).returncode == 0
 
 
 def scenario_disk_fills_midway(program):
@@ -244,8 +244,8 @@ def scenario_disk_fills_midway(program):
         os.mkdir(disk)
         with open(typed_path, "wb") as typed_file:
             typed_file.write(typed)
-        result = subprocess.run(["unshare", "--mount", "--propagation", "unchanged", "sh", "-c", SMALL_DISK_SCRIPT,
-                                 "sh", disk, saved, typed_path, *program], capture_output=True, timeout=10 * SLOWER)
+        result = run(["unshare", "--mount", "--propagation", "unchanged", "sh", "-c", SMALL_DISK_SCRIPT,
+                      "sh", disk, saved, typed_path, *program], b"", timeout=10)
         with open(saved, "rb") as saved_file:
             written = saved_file.read()
     expect_outcome(result, 1, b"agecalc: write error: No space left on device\n", "a disk that fills midway")
