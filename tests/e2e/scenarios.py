@@ -1,8 +1,9 @@
 """Runs one named scenario of an end-to-end test script against a built agecalc.
 
 Every program a scenario starts runs in a process group of its own, which is
-ended when the scenario ends, however it ends: no `yes`, `sh`, `faketime` or
-agecalc outlives the test. A scenario has a deadline of its own, below the
+ended when the scenario ends, however it ends (a signal that ends the script,
+such as `timeout` sends, included): no `yes`, `sh`, `faketime` or agecalc
+outlives the test. A scenario has a deadline of its own, below the
 test runner's, so that a hang is reported with the line it hung at.
 """
 import os
@@ -58,10 +59,19 @@ def _end_everything_started():
         end_group(_started.pop())
 
 
-def _deadline_passed(signal_number, frame):
+def _where(frame):
     here = traceback.extract_stack(frame)[-1]
-    raise Failure(f"no end within the script's own deadline of {DEADLINE_SECONDS} s; it was waiting at "
-                  f"{os.path.basename(here.filename)}:{here.lineno} ({here.line})")
+    return f"{os.path.basename(here.filename)}:{here.lineno} ({here.line})"
+
+
+def _deadline_passed(signal_number, frame):
+    raise Failure(f"no end within the script's own deadline of {DEADLINE_SECONDS} s; it was waiting at {_where(frame)}")
+
+
+def _ended_from_outside(signal_number, frame):
+    # The test run itself is being ended (ctest's time limit, `timeout`, Ctrl+C):
+    # what the scenario started must end with it.
+    raise Failure(f"ended by {signal.Signals(signal_number).name} while waiting at {_where(frame)}")
 
 
 def run_named_scenario(scenarios, missing_tool=lambda name: None):
@@ -80,6 +90,8 @@ def run_named_scenario(scenarios, missing_tool=lambda name: None):
         print(f"skipped {name}: {missing} is not installed")
         return SKIPPED
     signal.signal(signal.SIGALRM, _deadline_passed)
+    for ending in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(ending, _ended_from_outside)
     signal.alarm(DEADLINE_SECONDS)
     try:
         scenarios[name](runner + [agecalc])
