@@ -75,7 +75,7 @@ void Console::note_failure(std::string_view what, const IoFailure& failure) {
 void Console::fail_to_read(const IoFailure& failure) { note_failure("read error", failure); }
 
 std::optional<std::chrono::year_month_day> Console::today() {
-    CalendarAnswer answer = calendar_();
+    const CalendarAnswer answer = calendar_();
     if (const auto* failure = std::get_if<IoFailure>(&answer)) {
         note_failure("cannot read the clock", *failure);
         return std::nullopt;

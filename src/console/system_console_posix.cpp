@@ -32,6 +32,12 @@ std::optional<int> wait_until_ready(int fd, short events) {
 
 bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
+// Whether a struct tm's year (counted from 1900) is one std::chrono::year holds.
+bool is_calendar_year(int years_since_1900) {
+    return years_since_1900 >= static_cast<int>(std::chrono::year::min()) - 1900 &&
+           years_since_1900 <= static_cast<int>(std::chrono::year::max()) - 1900;
+}
+
 bool terminal_is_clearable() {
     const char* term = std::getenv("TERM");
     return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
@@ -70,16 +76,6 @@ std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
 }
 
 std::optional<IoFailure> FileSink::clear_screen() { return write_all("\x1b[H\x1b[2J"); }
-
-namespace {
-
-// Whether a struct tm's year (counted from 1900) is one std::chrono::year holds.
-bool is_calendar_year(int years_since_1900) {
-    return years_since_1900 >= static_cast<int>(std::chrono::year::min()) - 1900 &&
-           years_since_1900 <= static_cast<int>(std::chrono::year::max()) - 1900;
-}
-
-}  // namespace
 
 // time() returns -1 both when it cannot tell the time (EOVERFLOW: a time
 // past 2038 in a 32-bit time_t) and for the last second of 1969; errno tells
