@@ -21,10 +21,18 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # says nothing of its own), and in a wine prefix (wine's C: drive and
 # registry) inside the build directory: the build starts, and stops again,
 # only wine processes of its own, whatever else runs wine on this machine.
+# wine also gets a runtime folder of the build's own (XDG_RUNTIME_DIR, made
+# with the prefix in tests/CMakeLists.txt): without one, wine 10's Wayland
+# driver prints an error from a background process.
 # env(1) starts wine with the program's descriptors exactly as it was given
 # them (cmake -E env would fill a closed standard output with one of its own).
 find_program(WINE_PROGRAM wine REQUIRED)
-find_program(WINESERVER_PROGRAM wineserver REQUIRED)
+# Debian 12 and 13 have wineserver in /usr/bin; wine 10 of unstable has it
+# only beside its own loader, in /usr/lib/x86_64-linux-gnu/wine (12 and 13
+# keep theirs, and a wineserver64, in /usr/lib/wine).
+find_program(WINESERVER_PROGRAM wineserver PATHS /usr/lib/x86_64-linux-gnu/wine /usr/lib/wine REQUIRED)
 find_program(ENV_PROGRAM env REQUIRED)
-set(AGECALC_IN_WINE_ENVIRONMENT ${ENV_PROGRAM} WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all)
+set(AGECALC_WINE_RUNTIME_DIR ${CMAKE_BINARY_DIR}/wine-runtime)
+set(AGECALC_IN_WINE_ENVIRONMENT ${ENV_PROGRAM} WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
+                                XDG_RUNTIME_DIR=${AGECALC_WINE_RUNTIME_DIR})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${AGECALC_IN_WINE_ENVIRONMENT} ${WINE_PROGRAM})

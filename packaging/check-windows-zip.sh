@@ -4,15 +4,25 @@
 # - the workflow, whose output is in WORKFLOW_LOG, printed none of wine's own
 #   messages and left no wine process of the build's own running;
 # - agecalc-<version>-windows-x86_64.zip holds exactly agecalc.exe,
-#   LICENSE.txt and README.txt in a folder of the same name, the text files
+#   LICENSE.txt and README.txt in a folder of the same name, in the order of
+#   their names and dated by debian/changelog's top entry, the text files
 #   with Windows' line ends;
+# - README.txt lists the keys of the README's table with their words, and
+#   names -h, /?, Alt+F4 and the LF line ends of redirected output;
 # - agecalc.exe is a Release build (optimised as on Linux), stripped, has no
 #   debug section and holds no path of the build machine;
+# - agecalc.exe carries a version resource with the project's version and
+#   --version's copyright line, and a manifest (asInvoker, Windows 7 to 11);
+#   its PE time stamp is the date of debian/changelog's top entry, and its PE
+#   checksum is right;
+# - the same tree, copied into another folder and built and packed there
+#   again (without the tests, in another time zone), gives the same zip;
 # - unpacked and run under wine, agecalc.exe writes the bytes that the Linux
 #   build LINUX_AGECALC writes for whole piped sessions, and passes the
 #   end-to-end checks of its options, failed writes, a disk that fills
 #   midway and characters typed at a console.
-# Wine runs in the build's own prefix, and has stopped when the script ends.
+# Wine runs in the build's own prefix, with the environment the build gives
+# it, and has stopped when the script ends.
 #
 # Usage: packaging/check-windows-zip.sh BUILD_DIR LINUX_AGECALC WORKFLOW_LOG
 set -euo pipefail
@@ -21,14 +31,21 @@ linux_agecalc=$(realpath "$2")
 workflow_log=$3
 top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
-in_build_wine=(env "WINEPREFIX=$build/wine" WINEDEBUG=-all)
+
+fail() { echo "check-windows-zip: $*" >&2; exit 1; }
+
+# A value of the build's CMake cache.
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+# The wine and wineserver that the build found (wherever the release puts them).
+wine=$(cached WINE_PROGRAM)
+wineserver=$(cached WINESERVER_PROGRAM)
+[ -x "$wine" ] && [ -x "$wineserver" ] || fail "the build names no wine or wineserver: '$wine' '$wineserver'"
+in_build_wine=(env "WINEPREFIX=$build/wine" WINEDEBUG=-all "XDG_RUNTIME_DIR=$build/wine-runtime")
 clean_up() {
-    "${in_build_wine[@]}" wineserver -k 2>/dev/null || true
+    "${in_build_wine[@]}" "$wineserver" -k 2>/dev/null || true
     rm -rf "$work"
 }
 trap clean_up EXIT
-
-fail() { echo "check-windows-zip: $*" >&2; exit 1; }
 
 # The live processes started in the build's wine prefix (ps may not be installed).
 build_wine_processes() {
@@ -36,8 +53,11 @@ build_wine_processes() {
 }
 
 echo "-- the workflow printed none of wine's messages and left no wine process running"
-# Wine's debug channels ("0024:err:..."), its loader's and its wrapper's words.
-wine_said=$(grep -E '^[0-9a-f]{4}:(err|fixme|warn|trace):|^wine: |wine32 is missing' "$workflow_log" || true)
+# Wine's debug channels ("0024:err:..."), its loader's and its wrapper's
+# words, and the errors of the libraries that its background processes load
+# (wine 10's Wayland driver: "error: XDG_RUNTIME_DIR is invalid ...").
+wine_messages='^[0-9a-f]{4}:(err|fixme|warn|trace):|^wine: |wine32 is missing|^error: '
+wine_said=$(grep -E "$wine_messages" "$workflow_log" || true)
 [ -z "$wine_said" ] || fail "wine's own messages in the workflow's output: $wine_said"
 left=$(build_wine_processes)
 [ -z "$left" ] || fail "wine processes left running: $(for pid in $left; do tr '\0' ' ' <"/proc/$pid/cmdline"; echo; done)"
@@ -50,13 +70,33 @@ unzip -q "$build/$name.zip" -d "$work"
 listing=$(cd "$work" && find . -type f | LC_ALL=C sort)
 [ "$listing" = "./$name/LICENSE.txt"$'\n'"./$name/README.txt"$'\n'"./$name/agecalc.exe" ] ||
     fail "the zip holds: $listing"
+# A fixed order and fixed times: the order of the names, and the date of
+# debian/changelog's top entry (in UTC) for every entry.
+release_date=$(sed -n 's/^ -- .*>  //p' "$top/debian/changelog" | head -n 1)
+entries=$(zipinfo -1 "$build/$name.zip")
+[ "$entries" = "$(LC_ALL=C sort <<<"$entries")" ] || fail "the zip's entries are not in the order of their names: $entries"
+times=$(TZ=UTC zipinfo -T -s "$build/$name.zip" | awk '/^[-d]/ {print $7}' | sort -u)
+[ "$times" = "$(date -u -d "$release_date" +%Y%m%d.%H%M%S)" ] ||
+    fail "the zip's entries are not dated $release_date: $times"
 for text in LICENSE.txt README.txt; do
     file="$work/$name/$text"
     [ "$(grep -c -v $'\r$' "$file" || true)" = 0 ] && tail -c 2 "$file" | cmp -s - <(printf '\r\n') ||
         fail "$text has a line that does not end with CR LF"
 done
-grep -q "console window" "$work/$name/README.txt" && grep -q "date of birth" "$work/$name/README.txt" ||
+readme=$(tr -d '\r' <"$work/$name/README.txt")
+grep -q "console window" <<<"$readme" && grep -q "date of birth" <<<"$readme" ||
     fail "README.txt says neither how to run agecalc nor what it does"
+echo "-- README.txt lists the keys A to I and Q as the README does, and names -h, /?, Alt+F4 and LF line ends"
+keys=$(sed -n 's/^| \([A-Z]\) | \(.*\) |$/\1 \2/p' "$top/README.md")
+[ "$(wc -l <<<"$keys")" = 10 ] || fail "README.md's table of keys has not 10 rows: $keys"
+while read -r key words; do
+    # A row of the README's table may leave "your age" to the row above it.
+    grep -q -x -F "  $key   $words" <<<"$readme" || grep -q -x -F "  $key   your age $words" <<<"$readme" ||
+        fail "README.txt has no line '  $key   $words'"
+done <<<"$keys"
+for words in "agecalc -h" "agecalc /?" "Alt+F4" "LF line ends"; do
+    grep -q -F -- "$words" <<<"$readme" || fail "README.txt never says '$words'"
+done
 
 exe=$work/$name/agecalc.exe
 echo "-- agecalc.exe is an optimised build, stripped, with no debug section and no path of the build machine"
@@ -69,6 +109,61 @@ texts=$( { strings -a "$exe"; strings -a -e l "$exe"; } )
 paths=$(grep -F -e "$top" -e "$build" <<<"$texts" || grep -E '(^|[^[:alnum:]_.])/(usr|home|root|tmp|build|work|opt)/' <<<"$texts" || true)
 [ -z "$paths" ] || fail "paths of the build machine: $paths"
 
+echo "-- agecalc.exe has a version resource and a manifest"
+resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc)
+copyright=$("$linux_agecalc" --version | sed -n 2p)
+IFS=. read -r major minor patch <<<"$version"
+for line in "FILEVERSION $major, $minor, $patch, 0" "PRODUCTVERSION $major, $minor, $patch, 0" \
+            "VALUE \"FileVersion\", \"$version\"" "VALUE \"ProductVersion\", \"$version\"" \
+            "VALUE \"ProductName\", \"agecalc\"" "VALUE \"OriginalFilename\", \"agecalc.exe\"" \
+            "VALUE \"LegalCopyright\", \"$copyright\"" \
+            "VALUE \"FileDescription\", \"$(cached CMAKE_PROJECT_DESCRIPTION)\"" \
+            "1 24 /* RT_MANIFEST */"; do
+    grep -q -x -F "$line" <<<"$(sed 's/^ *//' <<<"$resources")" || fail "the resources lack: $line"
+done
+# In the decompiled manifest a quote is doubled.
+for part in 'level=""asInvoker""' \
+            '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' \
+            '{1f676c76-80e1-4239-95bb-83d0f6d0da78}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
+    grep -q -F "$part" <<<"$resources" || fail "the manifest lacks $part (asInvoker; Windows 7, 8, 8.1, 10 and 11)"
+done
+
+echo "-- agecalc.exe's PE time stamp is the release date and its PE checksum is right"
+python3 - "$exe" "$release_date" <<'PE' || fail "agecalc.exe's PE header is wrong"
+import email.utils, struct, sys
+data = open(sys.argv[1], "rb").read()
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+stamp = struct.unpack_from("<I", data, pe + 8)[0]
+checksum_at = pe + 24 + 64
+checksum = struct.unpack_from("<I", data, checksum_at)[0]
+# The PE checksum: the file's 16-bit words (its own field left out) summed
+# with the carries folded back in, plus the file's length.
+padded = data + b"\0" * (len(data) % 2)
+words = struct.unpack_from(f"<{len(padded) // 2}H", padded)
+total = sum(words) - sum(struct.unpack_from("<2H", data, checksum_at))
+while total >> 16:
+    total = (total & 0xFFFF) + (total >> 16)
+expected_stamp = int(email.utils.parsedate_to_datetime(sys.argv[2]).timestamp())
+problems = []
+if stamp != expected_stamp:
+    problems.append(f"time stamp {stamp}, not {expected_stamp} ({sys.argv[2]})")
+if checksum != total + len(data):
+    problems.append(f"checksum {checksum:#x}, not {total + len(data):#x}")
+if problems:
+    sys.exit("\n".join(problems))
+PE
+
+echo "-- the same tree built and packed again in another folder, in another time zone, gives the same zip"
+# Only the program and the zip are built again: no tests, and no wine prefix.
+copy=$work/another-folder/agecalc
+mkdir -p "$copy"
+tar -C "$top" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
+(cd "$copy" && cmake --preset windows -DAGECALC_TESTS=OFF && cmake --build --preset windows -j 4 &&
+    TZ=Pacific/Kiritimati cpack --preset windows) >"$work/again.log" 2>&1 ||
+    { cat "$work/again.log"; fail "the second build failed"; }
+cmp "$build/$name.zip" "$copy/build/windows/$name.zip" || fail "the second build's zip differs"
+cmp "$build/agecalc.exe" "$copy/build/windows/agecalc.exe" || fail "the second build's agecalc.exe differs"
+
 echo "-- the unpacked agecalc.exe writes the Linux build's bytes for whole piped sessions"
 sessions=(
     $'x a 15 3 60 b 20 1 60 c 16 3 60 d 10 6 85 e 98 60 f 13 6 60 g 31 4 30 4 80 h 30 2 x 2 15 2 96 i 07 7 65 \xc3\xa9 q'
@@ -77,18 +172,21 @@ sessions=(
 )
 for typed in "${sessions[@]}"; do
     linux_status=0 windows_status=0
-    printf '%s' "$typed" | "$linux_agecalc" >"$work/linux.out" || linux_status=$?
-    printf '%s' "$typed" | "${in_build_wine[@]}" wine "$exe" >"$work/windows.out" || windows_status=$?
+    printf '%s' "$typed" | "$linux_agecalc" >"$work/linux.out" 2>"$work/linux.err" || linux_status=$?
+    printf '%s' "$typed" | "${in_build_wine[@]}" "$wine" "$exe" >"$work/windows.out" 2>"$work/windows.err" ||
+        windows_status=$?
     cmp "$work/linux.out" "$work/windows.out" || fail "the output differs for the typed input '$typed'"
+    cmp "$work/linux.err" "$work/windows.err" ||
+        fail "standard error differs for the typed input '$typed': $(cat "$work/windows.err")"
     [ "$linux_status" = "$windows_status" ] || fail "status $windows_status, not $linux_status, for '$typed'"
 done
 "$linux_agecalc" --version >"$work/linux.out"
-"${in_build_wine[@]}" wine "$exe" --version | cmp - "$work/linux.out" || fail "--version differs"
+"${in_build_wine[@]}" "$wine" "$exe" --version | cmp - "$work/linux.out" || fail "--version differs"
 
 echo "-- the unpacked agecalc.exe passes the end-to-end checks under wine"
 end_to_end() {
     local status=0
-    python3 "$top/tests/e2e/$1" "$exe" "$2" "${in_build_wine[@]}" wine || status=$?
+    python3 "$top/tests/e2e/$1" "$exe" "$2" "${in_build_wine[@]}" "$wine" || status=$?
     [ "$status" = 0 ] || fail "$1 $2 ended with status $status (77: skipped)"
 }
 for scenario in same_bytes_everywhere options write_errors disk_fills_midway; do
@@ -96,7 +194,7 @@ for scenario in same_bytes_everywhere options write_errors disk_fills_midway; do
 done
 end_to_end terminal_test.py typed_characters_are_one_choice_each
 
-"${in_build_wine[@]}" wineserver -w
+"${in_build_wine[@]}" "$wineserver" -w
 left=$(build_wine_processes)
 [ -z "$left" ] || fail "wine processes left running by this check: $left"
 echo "-- Windows zip checks passed"

@@ -27,8 +27,7 @@ constexpr std::string_view help_text =
     "With no option the menu starts; Q quits.\n";
 
 constexpr std::string_view version_text =
-    "agecalc " AGECALC_VERSION "\n"
-    "Copyright 2026 the agecalc developers. MIT licence.\n";
+    "agecalc " AGECALC_VERSION "\n" AGECALC_COPYRIGHT "\n";
 
 // Writes a text that answers an option, and ends. Returns the exit status.
 int answer(std::string_view text, ByteSink& output, ByteSink& errors) {
