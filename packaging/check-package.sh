@@ -8,8 +8,10 @@
 #   .buildinfo or the .changes; the .deb holds exactly its five files, and its
 #   binary is hardened (PIE, full RELRO, BIND_NOW, the stack protector) and
 #   uses the shared C++ runtime;
-# - the release tarball (packaging/source-tarball): made again from itself
-#   unpacked, it is the same; and build-deb there, in another folder and
+# - the release tarball (packaging/source-tarball): it holds the files git
+#   tracks (in an unpacked tarball, those of its MANIFEST) and its MANIFEST,
+#   never a stray file or a __pycache__ left in the tree; made again from
+#   itself unpacked, it is the same; and build-deb there, in another folder and
 #   without the tests, makes the same .deb, bit for bit;
 # - as root: dpkg -i, a session and dpkg -r leave nothing behind, and the
 #   package's autopkgtest (debian/tests) passes against the package installed
@@ -22,10 +24,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 installed_here=""
 # A package this script installed goes again, whatever check failed, so that
-# the next run does not find it installed.
+# the next run does not find it installed; so do the stray files it plants in
+# this tree.
+planted=()
 cleanup() {
     [ -z "$installed_here" ] || dpkg -r agecalc >/dev/null 2>&1 || true
-    rm -rf "$work"
+    rm -rf "$work" "${planted[@]}"
 }
 trap cleanup EXIT
 
@@ -78,15 +82,42 @@ warnings=$( { MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/agecalc
 [ -z "$warnings" ] || fail "man -l warns: $warnings"
 contains "EXIT STATUS" env MANWIDTH=80 man -l "$work/prefix/share/man/man1/agecalc.1" || fail "man -l rendered no page"
 
-section "the source tarball, made again from itself unpacked, is the same"
+section "the source tarball holds the project's files alone, and made again from itself unpacked, is the same"
+# A stray file and a Python cache such as a test run leaves, in this tree and
+# in the unpacked tarball: neither may reach a tarball.
+plant_strays() {
+    mkdir -p "$1/tests/e2e/__pycache__"
+    printf 'stray\n' >"$1/stray-$$.txt"
+    printf 'cache\n' >"$1/tests/e2e/__pycache__/stray-$$.cpython.pyc"
+}
+planted=("$top/stray-$$.txt" "$top/tests/e2e/__pycache__/stray-$$.cpython.pyc")
+[ -d "$top/tests/e2e/__pycache__" ] || planted+=("$top/tests/e2e/__pycache__")
+plant_strays "$top"
 tarball=$("$top/packaging/source-tarball" "$work/dist")
 mkdir "$work/elsewhere"
 tar -xzf "$tarball" -C "$work/elsewhere"
 unpacked=$work/elsewhere/$(basename "$tarball" .tar.gz)
 version=${unpacked##*/agecalc-}
+members=$(tar -tzf "$tarball" | sed "s,^agecalc-$version/,," | LC_ALL=C sort)
+if [ "$(git -C "$top" rev-parse --show-toplevel 2>/dev/null)" = "$top" ]; then
+    project=$(git -C "$top" ls-files | while IFS= read -r file; do [ ! -e "$top/$file" ] || echo "$file"; done)
+    origin="the files git tracks"
+else
+    project=$(grep -v -x MANIFEST "$top/MANIFEST")
+    origin="the files this tree's MANIFEST names"
+fi
+wanted=$(printf '%s\nMANIFEST\n' "$project" | LC_ALL=C sort)
+[ "$members" = "$wanted" ] ||
+    fail "the tarball's files are not $origin and its MANIFEST:"$'\n'"$(diff <(echo "$wanted") <(echo "$members") || true)"
+[ "$(LC_ALL=C sort "$unpacked/MANIFEST")" = "$members" ] || fail "the tarball's MANIFEST does not list its files"
+rm -f "${planted[@]:0:2}"
+[ "${#planted[@]}" -eq 2 ] || rmdir "${planted[2]}"
+planted=()
+plant_strays "$unpacked"
 again=$("$unpacked/packaging/source-tarball" "$work/dist-again")
 cmp "$tarball" "$again" ||
-    fail "the tarball made in the unpacked tarball differs:"$'\n'"$(diff <(tar -tvzf "$tarball") <(tar -tvzf "$again"))"
+    fail "the tarball made in the unpacked tarball differs:"$'\n'"$(diff <(tar -tvzf "$tarball") <(tar -tvzf "$again") || true)"
+rm -r "$unpacked/stray-$$.txt" "$unpacked/tests/e2e/__pycache__"
 
 section "packaging/build-deb of this checkout, the test suite included"
 "$top/packaging/build-deb" "$work/package" >/dev/null
