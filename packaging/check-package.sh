@@ -5,7 +5,7 @@
 # - what packaging/build-deb makes of this checkout: the build ran the whole
 #   test suite and compiled with _FORTIFY_SOURCE; lintian, pedantic tags and
 #   info tags included, finds nothing in the source package, the .deb, the
-#   .buildinfo or the .changes; the .deb holds exactly its five files, and its
+#   .buildinfo or the .changes; the .deb holds exactly its files, and its
 #   binary is hardened (PIE, full RELRO, BIND_NOW, the stack protector) and
 #   uses the shared C++ runtime;
 # - the release tarball (packaging/source-tarball): it holds the files git
@@ -140,16 +140,46 @@ unfortified=$(grep -v -e "-D_FORTIFY_SOURCE=[23] " <<<"$compiles") &&
     fail "compiled without _FORTIFY_SOURCE:"$'\n'"$unfortified"
 
 section "lintian --pedantic -I on the source package, the .deb, the .buildinfo and the .changes"
-if ! tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "$changes" 2>&1); then
+# The package builds on Debian 12, 13 and unstable alike, whose lintians differ:
+# a tag is suppressed below only where one of them says no more than that a
+# field is newer, or older, than the release it comes with would have it.
+suppressed=()
+lintian_data=/usr/share/lintian/data
+# A lintian older than the package's Standards-Version (Debian 12's knows 4.6.2
+# at most, 13's 4.7.2) calls it newer-standards-version.
+standards=$(sed -n 's/^Standards-Version: *//p' "$top/debian/control")
+grep -q "\"version\" *: *\"${standards//./\\.}\(\.[0-9]*\)*\"" "$lintian_data/debian-policy/releases.json" 2>/dev/null ||
+    suppressed+=(newer-standards-version)
+# debhelper's level 13 is the highest that Debian 12 and 13 hold as stable
+# (their level 14 is a beta, "still open for development"); a lintian that
+# recommends a higher one calls 13 package-uses-old-debhelper-compat-version.
+compat=$(sed -n 's/.*debhelper-compat (= \([0-9]*\)).*/\1/p' "$top/debian/control")
+recommended=$(sed -n 's/^recommended=//p' "$lintian_data/debhelper/compat-level" 2>/dev/null)
+[ "$compat" = 13 ] && [ "${recommended:-0}" -gt 13 ] && suppressed+=(package-uses-old-debhelper-compat-version)
+# Debian 12's dpkg gives a .deb no Priority field unless debian/control names
+# one, and builds the binary targets as root unless Rules-Requires-Root says
+# no; later dpkg takes both by default, and a lintian made for it calls the
+# two fields redundant. Neither tag can be overridden in debian/: Debian 12's
+# and 13's lintian, which lack them, take an override of a tag they do not
+# know for an error (alien-tag), and refuse to suppress one too.
+for tag in redundant-priority-optional-field redundant-rules-requires-root-no-field; do
+    ! lintian-explain-tags "$tag" >/dev/null 2>&1 || suppressed+=("$tag")
+done
+suppress=(); [ "${#suppressed[@]}" -eq 0 ] || suppress=(--suppress-tags "$(IFS=,; echo "${suppressed[*]}")")
+echo "   lintian $(lintian --version | sed 's/^Lintian v//'), tags suppressed for it: ${suppressed[*]:-none}"
+if ! tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "${suppress[@]}" "$changes" 2>&1); then
     echo "$tags" >&2
     fail "lintian tags the package (above): mend it, or override a tag that is wrong for agecalc in debian/agecalc.lintian-overrides, saying why"
 fi
 
 section "the package holds exactly its files"
 contents=$(dpkg-deb --contents "$package" | awk '$NF !~ /\/$/ {print $NF}' | sort)
-wanted=$'./usr/bin/agecalc\n./usr/share/doc/agecalc/changelog.gz\n./usr/share/doc/agecalc/copyright\n./usr/share/lintian/overrides/agecalc\n./usr/share/man/man1/agecalc.1.gz'
-[ "$contents" = "$wanted" ] || fail "package holds: $contents"
 dpkg-deb -x "$package" "$work/unpacked"
+wanted=(./usr/bin/agecalc ./usr/share/doc/agecalc/changelog.gz ./usr/share/doc/agecalc/copyright ./usr/share/man/man1/agecalc.1.gz)
+# The lintian override goes with a binary that makes no checked __*_chk call only (debian/rules).
+contains " UND __[[:alnum:]_]*_chk\(@\| \|$\)" readelf --dyn-syms -W "$work/unpacked/usr/bin/agecalc" ||
+    wanted+=(./usr/share/lintian/overrides/agecalc)
+[ "$contents" = "$(printf '%s\n' "${wanted[@]}" | sort)" ] || fail "package holds: $contents"
 grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
     "$work/unpacked/usr/share/doc/agecalc/copyright" || fail "the copyright file is not machine-readable"
 
