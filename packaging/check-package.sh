@@ -12,7 +12,9 @@
 #   tracks (in an unpacked tarball, those of its MANIFEST) and its MANIFEST,
 #   never a stray file or a __pycache__ left in the tree; made again from
 #   itself unpacked, it is the same; and build-deb there, in another folder and
-#   without the tests, makes the same .deb, bit for bit;
+#   under the nocheck build profile alone, leaves the tests out and makes the
+#   same .deb, bit for bit; debian/rules leaves them out under the nocheck
+#   build option alone too;
 # - as root: dpkg -i, a session and dpkg -r leave nothing behind, and the
 #   package's autopkgtest (debian/tests) passes against the package installed
 #   on this machine (autopkgtest's null runner).
@@ -191,16 +193,33 @@ contains "BIND_NOW" readelf -dW "$binary" || fail "no BIND_NOW: RELRO is only pa
 contains "__stack_chk_fail" readelf -sW --dyn-syms "$binary" || fail "no stack protector"
 contains "NEEDED.*libstdc++" readelf -dW "$binary" || fail "the C++ runtime is linked in, not shared"
 
-section "build-deb in the unpacked tarball, without the tests, makes the same .deb"
+section "build-deb in the unpacked tarball under the nocheck build profile alone leaves the tests out and makes the same .deb"
 # One build that differs from the first in three ways at once (the folder, a
-# tarball for a checkout, no tests), each of which must leave the .deb as it is.
-DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck "$unpacked/packaging/build-deb" "$work/package-again" >/dev/null
-! grep -q -E "tests passed|tests failed" "$work/package-again/agecalc_${version}_$arch.build" ||
-    fail "the build under nocheck ran the tests"
+# tarball for a checkout, no tests), each of which must leave the .deb as it
+# is; DEB_BUILD_OPTIONS unset, so that the profile alone must leave the tests out.
+again_log="$work/package-again/agecalc_${version}_$arch.build"
+env -u DEB_BUILD_OPTIONS DEB_BUILD_PROFILES=nocheck "$unpacked/packaging/build-deb" "$work/package-again" >/dev/null
+grep -q -e "-DAGECALC_TESTS=OFF" "$again_log" || fail "the build under the nocheck profile did not configure with AGECALC_TESTS=OFF"
+! grep -q -E "tests passed|tests failed|dh_auto_test" "$again_log" ||
+    fail "the build under the nocheck profile ran the tests"
 if ! cmp "$package" "$work/package-again/${package##*/}"; then
     explain_difference "$package" "$work/package-again/${package##*/}" >&2
-    fail "a build of the same source elsewhere makes another .deb: built in $unpacked with DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck, against one in $top with the tests"
+    fail "a build of the same source elsewhere makes another .deb: built in $unpacked with DEB_BUILD_PROFILES=nocheck, against one in $top with the tests"
 fi
+
+section "debian/rules leaves the tests out under the nocheck build option alone too"
+# configure_command VARIABLE=VALUE: how debian/rules would configure, with only
+# the given build option or profile set (a dry run, which builds nothing).
+# Its one choice of AGECALC_TESTS also decides whether dh_auto_test runs.
+configure_command() {
+    (cd "$unpacked" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES "$1" \
+        make -s -n -f debian/rules override_dh_auto_configure)
+}
+for setting in DEB_BUILD_OPTIONS=nocheck:OFF DEB_BUILD_PROFILES=nocheck:OFF DEB_BUILD_OPTIONS=parallel=2:ON; do
+    command=$(configure_command "${setting%:*}")
+    grep -q -e "-DAGECALC_TESTS=${setting##*:}\b" <<<"$command" ||
+        fail "with ${setting%:*} alone, debian/rules does not configure with AGECALC_TESTS=${setting##*:}: $command"
+done
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "-- not root: dpkg -i, dpkg -r and autopkgtest left out"
