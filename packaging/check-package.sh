@@ -5,12 +5,16 @@
 # - what packaging/build-deb makes of this checkout: the build ran the whole
 #   test suite and compiled with _FORTIFY_SOURCE; lintian, pedantic tags and
 #   info tags included, finds nothing in the source package, the .deb, the
-#   .buildinfo or the .changes; the .deb holds exactly its five files, and its
+#   .buildinfo or the .changes; the .deb holds exactly its files, and its
 #   binary is hardened (PIE, full RELRO, BIND_NOW, the stack protector) and
 #   uses the shared C++ runtime;
-# - the release tarball (packaging/source-tarball): made again from itself
-#   unpacked, it is the same; and build-deb there, in another folder and
-#   without the tests, makes the same .deb, bit for bit;
+# - the release tarball (packaging/source-tarball): it holds the files git
+#   tracks (in an unpacked tarball, those of its MANIFEST) and its MANIFEST,
+#   never a stray file or a __pycache__ left in the tree; made again from
+#   itself unpacked, it is the same; and build-deb there, in another folder and
+#   under the nocheck build profile alone, leaves the tests out and makes the
+#   same .deb, bit for bit; debian/rules leaves them out under the nocheck
+#   build option alone too;
 # - as root: dpkg -i, a session and dpkg -r leave nothing behind, and the
 #   package's autopkgtest (debian/tests) passes against the package installed
 #   on this machine (autopkgtest's null runner).
@@ -22,10 +26,12 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 installed_here=""
 # A package this script installed goes again, whatever check failed, so that
-# the next run does not find it installed.
+# the next run does not find it installed; so do the stray files it plants in
+# this tree.
+planted=()
 cleanup() {
     [ -z "$installed_here" ] || dpkg -r agecalc >/dev/null 2>&1 || true
-    rm -rf "$work"
+    rm -rf "$work" "${planted[@]}"
 }
 trap cleanup EXIT
 
@@ -78,15 +84,42 @@ warnings=$( { MANWIDTH=80 man --warnings -l "$work/prefix/share/man/man1/agecalc
 [ -z "$warnings" ] || fail "man -l warns: $warnings"
 contains "EXIT STATUS" env MANWIDTH=80 man -l "$work/prefix/share/man/man1/agecalc.1" || fail "man -l rendered no page"
 
-section "the source tarball, made again from itself unpacked, is the same"
+section "the source tarball holds the project's files alone, and made again from itself unpacked, is the same"
+# A stray file and a Python cache such as a test run leaves, in this tree and
+# in the unpacked tarball: neither may reach a tarball.
+plant_strays() {
+    mkdir -p "$1/tests/e2e/__pycache__"
+    printf 'stray\n' >"$1/stray-$$.txt"
+    printf 'cache\n' >"$1/tests/e2e/__pycache__/stray-$$.cpython.pyc"
+}
+planted=("$top/stray-$$.txt" "$top/tests/e2e/__pycache__/stray-$$.cpython.pyc")
+[ -d "$top/tests/e2e/__pycache__" ] || planted+=("$top/tests/e2e/__pycache__")
+plant_strays "$top"
 tarball=$("$top/packaging/source-tarball" "$work/dist")
 mkdir "$work/elsewhere"
 tar -xzf "$tarball" -C "$work/elsewhere"
 unpacked=$work/elsewhere/$(basename "$tarball" .tar.gz)
 version=${unpacked##*/agecalc-}
+members=$(tar -tzf "$tarball" | sed "s,^agecalc-$version/,," | LC_ALL=C sort)
+if [ "$(git -C "$top" rev-parse --show-toplevel 2>/dev/null)" = "$top" ]; then
+    project=$(git -C "$top" ls-files | while IFS= read -r file; do [ ! -e "$top/$file" ] || echo "$file"; done)
+    origin="the files git tracks"
+else
+    project=$(grep -v -x MANIFEST "$top/MANIFEST")
+    origin="the files this tree's MANIFEST names"
+fi
+wanted=$(printf '%s\nMANIFEST\n' "$project" | LC_ALL=C sort)
+[ "$members" = "$wanted" ] ||
+    fail "the tarball's files are not $origin and its MANIFEST:"$'\n'"$(diff <(echo "$wanted") <(echo "$members") || true)"
+[ "$(LC_ALL=C sort "$unpacked/MANIFEST")" = "$members" ] || fail "the tarball's MANIFEST does not list its files"
+rm -f "${planted[@]:0:2}"
+[ "${#planted[@]}" -eq 2 ] || rmdir "${planted[2]}"
+planted=()
+plant_strays "$unpacked"
 again=$("$unpacked/packaging/source-tarball" "$work/dist-again")
 cmp "$tarball" "$again" ||
-    fail "the tarball made in the unpacked tarball differs:"$'\n'"$(diff <(tar -tvzf "$tarball") <(tar -tvzf "$again"))"
+    fail "the tarball made in the unpacked tarball differs:"$'\n'"$(diff <(tar -tvzf "$tarball") <(tar -tvzf "$again") || true)"
+rm -r "$unpacked/stray-$$.txt" "$unpacked/tests/e2e/__pycache__"
 
 section "packaging/build-deb of this checkout, the test suite included"
 "$top/packaging/build-deb" "$work/package" >/dev/null
@@ -109,16 +142,46 @@ unfortified=$(grep -v -e "-D_FORTIFY_SOURCE=[23] " <<<"$compiles") &&
     fail "compiled without _FORTIFY_SOURCE:"$'\n'"$unfortified"
 
 section "lintian --pedantic -I on the source package, the .deb, the .buildinfo and the .changes"
-if ! tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "$changes" 2>&1); then
+# The package builds on Debian 12, 13 and unstable alike, whose lintians differ:
+# a tag is suppressed below only where one of them says no more than that a
+# field is newer, or older, than the release it comes with would have it.
+suppressed=()
+lintian_data=/usr/share/lintian/data
+# A lintian older than the package's Standards-Version (Debian 12's knows 4.6.2
+# at most, 13's 4.7.2) calls it newer-standards-version.
+standards=$(sed -n 's/^Standards-Version: *//p' "$top/debian/control")
+grep -q "\"version\" *: *\"${standards//./\\.}\(\.[0-9]*\)*\"" "$lintian_data/debian-policy/releases.json" 2>/dev/null ||
+    suppressed+=(newer-standards-version)
+# debhelper's level 13 is the highest that Debian 12 and 13 hold as stable
+# (their level 14 is a beta, "still open for development"); a lintian that
+# recommends a higher one calls 13 package-uses-old-debhelper-compat-version.
+compat=$(sed -n 's/.*debhelper-compat (= \([0-9]*\)).*/\1/p' "$top/debian/control")
+recommended=$(sed -n 's/^recommended=//p' "$lintian_data/debhelper/compat-level" 2>/dev/null)
+[ "$compat" = 13 ] && [ "${recommended:-0}" -gt 13 ] && suppressed+=(package-uses-old-debhelper-compat-version)
+# Debian 12's dpkg gives a .deb no Priority field unless debian/control names
+# one, and builds the binary targets as root unless Rules-Requires-Root says
+# no; later dpkg takes both by default, and a lintian made for it calls the
+# two fields redundant. Neither tag can be overridden in debian/: Debian 12's
+# and 13's lintian, which lack them, take an override of a tag they do not
+# know for an error (alien-tag), and refuse to suppress one too.
+for tag in redundant-priority-optional-field redundant-rules-requires-root-no-field; do
+    ! lintian-explain-tags "$tag" >/dev/null 2>&1 || suppressed+=("$tag")
+done
+suppress=(); [ "${#suppressed[@]}" -eq 0 ] || suppress=(--suppress-tags "$(IFS=,; echo "${suppressed[*]}")")
+echo "   lintian $(lintian --version | sed 's/^Lintian v//'), tags suppressed for it: ${suppressed[*]:-none}"
+if ! tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "${suppress[@]}" "$changes" 2>&1); then
     echo "$tags" >&2
     fail "lintian tags the package (above): mend it, or override a tag that is wrong for agecalc in debian/agecalc.lintian-overrides, saying why"
 fi
 
 section "the package holds exactly its files"
 contents=$(dpkg-deb --contents "$package" | awk '$NF !~ /\/$/ {print $NF}' | sort)
-wanted=$'./usr/bin/agecalc\n./usr/share/doc/agecalc/changelog.gz\n./usr/share/doc/agecalc/copyright\n./usr/share/lintian/overrides/agecalc\n./usr/share/man/man1/agecalc.1.gz'
-[ "$contents" = "$wanted" ] || fail "package holds: $contents"
 dpkg-deb -x "$package" "$work/unpacked"
+wanted=(./usr/bin/agecalc ./usr/share/doc/agecalc/changelog.gz ./usr/share/doc/agecalc/copyright ./usr/share/man/man1/agecalc.1.gz)
+# The lintian override goes with a binary that makes no checked __*_chk call only (debian/rules).
+contains " UND __[[:alnum:]_]*_chk\(@\| \|$\)" readelf --dyn-syms -W "$work/unpacked/usr/bin/agecalc" ||
+    wanted+=(./usr/share/lintian/overrides/agecalc)
+[ "$contents" = "$(printf '%s\n' "${wanted[@]}" | sort)" ] || fail "package holds: $contents"
 grep -q "^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" \
     "$work/unpacked/usr/share/doc/agecalc/copyright" || fail "the copyright file is not machine-readable"
 
@@ -130,16 +193,33 @@ contains "BIND_NOW" readelf -dW "$binary" || fail "no BIND_NOW: RELRO is only pa
 contains "__stack_chk_fail" readelf -sW --dyn-syms "$binary" || fail "no stack protector"
 contains "NEEDED.*libstdc++" readelf -dW "$binary" || fail "the C++ runtime is linked in, not shared"
 
-section "build-deb in the unpacked tarball, without the tests, makes the same .deb"
+section "build-deb in the unpacked tarball under the nocheck build profile alone leaves the tests out and makes the same .deb"
 # One build that differs from the first in three ways at once (the folder, a
-# tarball for a checkout, no tests), each of which must leave the .deb as it is.
-DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck "$unpacked/packaging/build-deb" "$work/package-again" >/dev/null
-! grep -q -E "tests passed|tests failed" "$work/package-again/agecalc_${version}_$arch.build" ||
-    fail "the build under nocheck ran the tests"
+# tarball for a checkout, no tests), each of which must leave the .deb as it
+# is; DEB_BUILD_OPTIONS unset, so that the profile alone must leave the tests out.
+again_log="$work/package-again/agecalc_${version}_$arch.build"
+env -u DEB_BUILD_OPTIONS DEB_BUILD_PROFILES=nocheck "$unpacked/packaging/build-deb" "$work/package-again" >/dev/null
+grep -q -e "-DAGECALC_TESTS=OFF" "$again_log" || fail "the build under the nocheck profile did not configure with AGECALC_TESTS=OFF"
+! grep -q -E "tests passed|tests failed|dh_auto_test" "$again_log" ||
+    fail "the build under the nocheck profile ran the tests"
 if ! cmp "$package" "$work/package-again/${package##*/}"; then
     explain_difference "$package" "$work/package-again/${package##*/}" >&2
-    fail "a build of the same source elsewhere makes another .deb: built in $unpacked with DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck, against one in $top with the tests"
+    fail "a build of the same source elsewhere makes another .deb: built in $unpacked with DEB_BUILD_PROFILES=nocheck, against one in $top with the tests"
 fi
+
+section "debian/rules leaves the tests out under the nocheck build option alone too"
+# configure_command VARIABLE=VALUE: how debian/rules would configure, with only
+# the given build option or profile set (a dry run, which builds nothing).
+# Its one choice of AGECALC_TESTS also decides whether dh_auto_test runs.
+configure_command() {
+    (cd "$unpacked" && env -u DEB_BUILD_OPTIONS -u DEB_BUILD_PROFILES "$1" \
+        make -s -n -f debian/rules override_dh_auto_configure)
+}
+for setting in DEB_BUILD_OPTIONS=nocheck:OFF DEB_BUILD_PROFILES=nocheck:OFF DEB_BUILD_OPTIONS=parallel=2:ON; do
+    command=$(configure_command "${setting%:*}")
+    grep -q -e "-DAGECALC_TESTS=${setting##*:}\b" <<<"$command" ||
+        fail "with ${setting%:*} alone, debian/rules does not configure with AGECALC_TESTS=${setting##*:}: $command"
+done
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "-- not root: dpkg -i, dpkg -r and autopkgtest left out"
