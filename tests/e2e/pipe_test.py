@@ -149,6 +149,12 @@ def scenario_options(program):
     refused_cases = ((["-x"], "-x"), (["--help", "more"], "more"), (["--version", "--help"], "--help"),
                      # Escape sequences and a line end are shown, never obeyed nor let forge a line.
                      (["\x1b]0;title\a\x1b[2J\nagecalc: x"], "\\x1b]0;title\\a\\x1b[2J\\nagecalc: x"))
+    if not program[-1].endswith(".exe"):
+        # A right-to-left override is shown, never let reorder the line; letters
+        # and emoji stand. (Windows hands a program its arguments in the ANSI
+        # code page, which holds none of these.)
+        refused_cases += (([b"a\xe2\x80\xaeb \xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"],
+                           "a\\xe2\\x80\\xaeb \u00e9 \u65e5\u672c \U0001F600"),)
     for arguments, refused in refused_cases:
         result = run(program + arguments, b"q")
         message = f"agecalc: unrecognized argument '{refused}'\nTry 'agecalc --help' for more information.\n"
