@@ -48,6 +48,8 @@ constexpr std::array<CodePointRange, 23> escaped_characters{{
     {0xE0020, 0xE007F},  // tag characters
 }};
 
+// Whether every range holds a code point or more and follows the one before
+// it with a gap, as the search in is_escaped() needs.
 constexpr bool ascending_and_apart(const auto& ranges) {
     for (std::size_t k = 0; k < ranges.size(); ++k) {
         if (ranges[k].first > ranges[k].last || (k > 0 && ranges[k - 1].last + 1 >= ranges[k].first)) return false;
