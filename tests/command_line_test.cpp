@@ -82,8 +82,9 @@ TEST(CommandLine, AnyOtherArgumentOrOneAfterAnOptionIsRefused) {
     }
 }
 
-// A refused argument is shown so that nothing in it acts on a terminal:
-// controls, the quote, the backslash and bytes that are not well-formed
+// A refused argument is shown so that nothing in it acts on a terminal or
+// hides (quoting_test.cpp has every rule of it): controls, format
+// characters, the quote, the backslash and bytes that are not well-formed
 // UTF-8 become escapes, and every other character stands as it is.
 TEST(CommandLine, ARefusedArgumentIsShownWithEveryControlEscaped) {
     const struct {
@@ -93,18 +94,10 @@ TEST(CommandLine, ARefusedArgumentIsShownWithEveryControlEscaped) {
     } cases[] = {
         {"a title and a clear", "\x1b]0;title\a\x1b[2J", "\\x1b]0;title\\a\\x1b[2J"},
         {"a forged second line", "x\nagecalc: write error", "x\\nagecalc: write error"},
-        {"the common controls", "\b\t\v\f\r", "\\b\\t\\v\\f\\r"},
-        {"other C0 controls and DEL", std::string_view("\0\x01\x1f\x7f", 4), "\\x00\\x01\\x1f\\x7f"},
         {"the quote and the backslash", "it's a\\b", "it\\'s a\\\\b"},
-        {"C1 controls, CSI among them", "\xc2\x80\xc2\x9b" "2J\xc2\x9f", "\\xc2\\x80\\xc2\\x9b2J\\xc2\\x9f"},
-        {"letters of other scripts", "--gr\xc3\xb6\xc3\x9f" "e \xc2\xa0\xc2\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
-         "--gr\xc3\xb6\xc3\x9f" "e \xc2\xa0\xc2\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
-        {"stray and impossible bytes", "\xff\x80\xc0\xaf\xf5", "\\xff\\x80\\xc0\\xaf\\xf5"},
-        {"a sequence cut short", "\xe2\x82x\xf0\x9f", "\\xe2\\x82x\\xf0\\x9f"},
-        {"overlong forms, surrogates, past U+10FFFF", "\xe0\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80",
-         "\\xe0\\x80\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"},
-        {"the last characters of each length", "\x7e\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf",
-         "\x7e\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf"},
+        {"a right-to-left override", "a\u202eb", "a\\xe2\\x80\\xaeb"},
+        {"letters and emoji", "\u00e9 \u65e5\u672c \U0001F600", "\u00e9 \u65e5\u672c \U0001F600"},
+        {"bytes that are not UTF-8", "\xff\xe2\x82", "\\xff\\xe2\\x82"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = run_with({c.argument});

@@ -3,6 +3,7 @@
 // last line on a screen, and how a failed read or write ends a session.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -300,20 +301,71 @@ struct UnreadableClock {
 
 const std::string unreadable_clock = "agecalc: cannot read the clock: Value too large for defined data type\n";
 
-// Keys A to D ask the clock before their first question; when it cannot be
-// read, the session ends there as after a failed read: nothing more is read
-// or asked, the line is ended, and the reason and status 1 follow.
-TEST(UnreadableClock, EndsTheSessionAtTheFirstCalculationForToday) {
+// Expects keys A to D, each after a run of key H, to end the session with
+// `calendar` before their first question, as after a failed read: nothing
+// more is read or asked, the line is ended, `message` and status 1 follow,
+// and the calendar has been asked once.
+void expect_today_ends_the_session(const std::function<CalendarAnswer()>& calendar, const std::string& message) {
     const std::string before = "h 10 6 85 ";
     std::string menu_after_h = run_session(before).output;  // the input ends at the menu after H...
     menu_after_h.pop_back();                               // ...whose line end is not part of it
     for (const char key : {'a', 'B', 'c', 'd'}) {
         int asked = 0;
-        const SessionResult result = run_session(before + key + " 15 3 60 h 10 6 85 q", UnreadableClock{&asked});
+        const SessionResult result = run_session(before + key + " 15 3 60 h 10 6 85 q", [&] {
+            ++asked;
+            return calendar();
+        });
         EXPECT_EQ(result.output, menu_after_h + std::string(cls) + "\n") << key;
         EXPECT_EQ(result.status, 1) << key;
-        EXPECT_EQ(result.errors, unreadable_clock) << key;
+        EXPECT_EQ(result.errors, message) << key;
         EXPECT_EQ(asked, 1) << key;
+    }
+}
+
+// Keys A to D ask the clock before their first question; when it cannot be
+// read, the session ends there.
+TEST(UnreadableClock, EndsTheSessionAtTheFirstCalculationForToday) {
+    int asked = 0;
+    expect_today_ends_the_session(UnreadableClock{&asked}, unreadable_clock);
+}
+
+// Two-digit years count from 1900, so a today before it leaves no year that
+// could be entered: such a clock ends the session as an unreadable one
+// does, naming its date with at least four digits of year.
+TEST(ClockBefore1900, EndsTheSessionAtTheFirstCalculationForToday) {
+    const struct {
+        std::chrono::year_month_day today;
+        std::string shown;
+    } cases[] = {
+        {date(1899, 12, 31), "1899-12-31"}, {date(1874, 12, 7), "1874-12-07"},
+        {date(999, 1, 5), "0999-01-05"},    {date(0, 2, 29), "0000-02-29"},
+        {date(-44, 3, 15), "-0044-03-15"},  {date(-32767, 1, 1), "-32767-01-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        expect_today_ends_the_session([&] { return c.today; },
+                                      "agecalc: cannot use the clock: its date " + c.shown + " is before 1900\n");
+    }
+}
+
+// The first and the last day the calendar holds are both a today to count
+// on: in 1900 the only year is 00, and in 32767 the years run to 30867.
+TEST(ClockBefore1900, LeavesTheFirstAndTheLastDayOfTheCalendarUsable) {
+    const struct {
+        std::chrono::year_month_day today;
+        std::string typed;
+        std::string wanted;
+    } cases[] = {
+        {date(1900, 1, 1), "d 1 1 1 0", year_range + "0"},
+        {date(1900, 1, 1), "d 1 1 0", "\n\n You are 0 day(s) old.\n"},
+        {date(32767, 12, 31), "d 31 12 30868 30867", year_range + "30867"},
+        {date(32767, 12, 31), "a 1 1 0", "\n\n   You are now 30867 years old.\n"},
+    };
+    for (const auto& c : cases) {
+        const SessionResult result = run_session(c.typed + " q", c.today);
+        EXPECT_NE(result.output.find(c.wanted), std::string::npos) << describe(c.today) << ": " << c.typed;
+        EXPECT_EQ(result.status, 0) << describe(c.today) << ": " << c.typed;
+        EXPECT_EQ(result.errors, "") << describe(c.today) << ": " << c.typed;
     }
 }
 

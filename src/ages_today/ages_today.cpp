@@ -12,7 +12,8 @@ namespace {
 
 // Runs the dialogue of key `key` against today's date, read before the first
 // prompt, and lets `print(birth, today)` write the result line. A clock that
-// cannot be read ends the session before any question.
+// cannot be read, or whose date is before 1900, ends the session before any
+// question.
 template <typename Print>
 Outcome on_current_day(Console& console, char key, Print print) {
     const std::optional<year_month_day> today = console.today();

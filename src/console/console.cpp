@@ -14,6 +14,24 @@ namespace {
 // form feed and carriage return.
 bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
 
+// The first year a today may fall in: the two-digit years of birth count
+// from 1900, so an earlier today leaves no year that could be entered.
+constexpr std::chrono::year first_usable_year{1900};
+
+// `value` in decimal with at least `width` digits (zeros in front), after a
+// minus sign if it is negative.
+std::string padded(int value, std::size_t width) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return value < 0 ? "-" + digits : digits;
+}
+
+// A date as YYYY-MM-DD, with at least four digits of year: "1899-12-31", "0999-01-05".
+std::string iso_date(std::chrono::year_month_day date) {
+    return padded(static_cast<int>(date.year()), 4) + "-" + padded(static_cast<int>(unsigned{date.month()}), 2) + "-" +
+           padded(static_cast<int>(unsigned{date.day()}), 2);
+}
+
 }  // namespace
 
 std::string failure_line(std::string_view what, const IoFailure& failure) {
@@ -80,7 +98,13 @@ std::optional<std::chrono::year_month_day> Console::today() {
         note_failure("cannot read the clock", *failure);
         return std::nullopt;
     }
-    return std::get<std::chrono::year_month_day>(answer);
+    const auto today = std::get<std::chrono::year_month_day>(answer);
+    if (today.year() < first_usable_year) {
+        note_failure("cannot use the clock", IoFailure{"its date " + iso_date(today) + " is before " +
+                                                       std::to_string(static_cast<int>(first_usable_year))});
+        return std::nullopt;
+    }
+    return today;
 }
 
 void Console::fail_to_write(const IoFailure& failure) {

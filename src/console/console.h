@@ -2,8 +2,8 @@
 // word and character input with white space skipped, screen clearing and
 // today's calendar date. The bytes come from a ByteSource and go to a
 // ByteSink, so the same console serves the real terminal and a scripted test.
-// A failed read or write, or a clock that cannot be read, ends the session
-// the way the end of the input does, and close() then reports it.
+// A failed read or write, or a clock that cannot be read or used, ends the
+// session the way the end of the input does, and close() then reports it.
 #pragma once
 
 #include <array>
@@ -21,14 +21,15 @@
 namespace agecalc {
 
 // A read or write, or a reading of the clock, that failed, in the system's
-// own words ("No space left on device").
+// own words ("No space left on device"); or why the date the clock gave
+// cannot be used.
 struct IoFailure {
     std::string reason;
 };
 
 // The line that tells of a failure, such as "agecalc: write error: No space
-// left on device" and a line end; `what` is "read error", "write error" or
-// "cannot read the clock".
+// left on device" and a line end; `what` is "read error", "write error",
+// "cannot read the clock" or "cannot use the clock".
 std::string failure_line(std::string_view what, const IoFailure& failure);
 
 // What one read brought: `count` bytes, 0 at the end of the input, unless it failed.
@@ -168,10 +169,12 @@ public:
     // read_character() returns nothing.
     bool read_word(Word& word);
 
-    // Today's local date, as the calendar given at construction tells it.
-    // Returns nothing when the clock cannot tell it, which ends the session
-    // as a failed read does: nothing more is read, and close() says
-    // "agecalc: cannot read the clock: ..." and returns 1.
+    // Today's local date, as the calendar given at construction tells it:
+    // from 1 January 1900 on. Returns nothing when the clock cannot tell it,
+    // or tells a date before 1900, which ends the session as a failed read
+    // does: nothing more is read, and close() says "agecalc: cannot read the
+    // clock: ..." or "agecalc: cannot use the clock: its date 1899-12-31 is
+    // before 1900" and returns 1.
     std::optional<std::chrono::year_month_day> today();
 
     // Hands all buffered output to the sink.

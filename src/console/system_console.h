@@ -49,7 +49,8 @@ private:
 
 // Today's date in the local time zone, from the operating system's clock;
 // or, on POSIX, why it cannot be told: a time that time_t cannot hold, or a
-// local date whose year a struct tm or std::chrono::year cannot hold.
+// local date whose year a struct tm or std::chrono::year cannot hold. A
+// date before 1900 is told as it is: the console refuses it, on every system.
 CalendarAnswer local_today();
 
 // Where the whole of the program's documentation is on this system, as the

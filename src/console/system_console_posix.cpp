@@ -81,7 +81,9 @@ std::optional<IoFailure> FileSink::clear_screen() { return write_all("\x1b[H\x1b
 // past 2038 in a 32-bit time_t) and for the last second of 1969; errno tells
 // the two apart. localtime_r fails for a year an int cannot hold, with
 // EOVERFLOW, the one reason POSIX gives it; a year past 32767, which no
-// calendar date holds, is the same failure.
+// calendar date holds, is the same failure. Every year from the calendar's
+// first (-32767) on is told, those before 1900 included, so that the
+// console's own check refuses them as on every system.
 CalendarAnswer local_today() {
     errno = 0;
     const std::time_t now = std::time(nullptr);

@@ -31,8 +31,9 @@ struct EntryRules {
 };
 
 // The dialogue's rules for menu key `key` ('A' to 'I', upper case). The keys
-// A to D measure on `today`, which must be given for them: their year bound
-// is today's year less 1900 and a birth after today is refused. The other
+// A to D measure on `today`, which must be given for them and be in 1900 or
+// later: their year bound is today's year less 1900 and a birth after today
+// is refused. The other
 // keys do not use `today`.
 EntryRules entry_rules(char key, std::optional<std::chrono::year_month_day> today = std::nullopt);
 
@@ -49,7 +50,7 @@ struct BirthEntry {
 
 // How a calculation ended: with its result line, or cut off by the end of
 // input (or a failed read) while it asked its questions, or by a clock that
-// could not be read before them.
+// could not be read or used before them.
 enum class Outcome { printed, input_ended };
 
 // Runs the dialogue on `console` under `rules`. It ends with the screen

@@ -1,12 +1,10 @@
 #include "menu/command_line.h"
 
-#include <algorithm>
 #include <memory>
-#include <optional>
 #include <string>
 
+#include "console/quoting.h"
 #include "console/system_console.h"
-#include "console/utf8.h"
 #include "menu/menu.h"
 
 namespace agecalc {
@@ -35,61 +33,6 @@ int answer(std::string_view text, ByteSink& output, ByteSink& errors) {
     if (!failure) return 0;
     errors.write_all(failure_line("write error", *failure));
     return 1;
-}
-
-// Appends one byte as \xHH, in lower-case hexadecimal.
-void append_hex_escape(std::string& text, char byte) {
-    constexpr std::string_view digits = "0123456789abcdef";
-    const auto value = static_cast<unsigned char>(byte);
-    text.append("\\x").append(1, digits[value >> 4]).append(1, digits[value & 0xF]);
-}
-
-// The escape that stands for a single-byte character that must not reach a
-// terminal as it is, or nothing for one that may.
-std::optional<std::string_view> escape_of(char byte) {
-    switch (byte) {
-        case '\a': return "\\a";
-        case '\b': return "\\b";
-        case '\t': return "\\t";
-        case '\n': return "\\n";
-        case '\v': return "\\v";
-        case '\f': return "\\f";
-        case '\r': return "\\r";
-        case '\'': return "\\'";
-        case '\\': return "\\\\";
-        default: return std::nullopt;
-    }
-}
-
-// Whether a well-formed UTF-8 character is a control character, which a
-// terminal obeys rather than shows: C0 (below U+0020), DEL (U+007F) and C1
-// (U+0080 to U+009F, written C2 80 to C2 9F).
-bool is_control(std::string_view character) {
-    const auto lead = static_cast<unsigned char>(character.front());
-    if (character.size() == 1) return lead < 0x20 || lead == 0x7F;
-    return character.size() == 2 && lead == 0xC2 && static_cast<unsigned char>(character[1]) <= 0x9F;
-}
-
-// An argument as it can be shown between single quotes on a terminal
-// without acting on it: every well-formed UTF-8 character that is not a
-// control stands as it is; the quote, the backslash and the common controls
-// are \', \\, \a, \b, \t, \n, \v, \f and \r; every other control and every
-// byte that is not part of well-formed UTF-8 is \xHH, byte by byte.
-std::string quoted_for_a_terminal(std::string_view argument) {
-    std::string shown;
-    while (!argument.empty()) {
-        const std::size_t length = well_formed_length(argument);
-        const std::string_view character = argument.substr(0, std::max<std::size_t>(length, 1));
-        if (const auto escape = length == 1 ? escape_of(character.front()) : std::nullopt) {
-            shown.append(*escape);
-        } else if (length == 0 || is_control(character)) {
-            for (const char byte : character) append_hex_escape(shown, byte);
-        } else {
-            shown.append(character);
-        }
-        argument.remove_prefix(character.size());
-    }
-    return shown;
 }
 
 }  // namespace

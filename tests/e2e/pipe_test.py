@@ -149,6 +149,12 @@ def scenario_options(program):
     refused_cases = ((["-x"], "-x"), (["--help", "more"], "more"), (["--version", "--help"], "--help"),
                      # Escape sequences and a line end are shown, never obeyed nor let forge a line.
                      (["\x1b]0;title\a\x1b[2J\nagecalc: x"], "\\x1b]0;title\\a\\x1b[2J\\nagecalc: x"))
+    if not program[-1].endswith(".exe"):
+        # A right-to-left override is shown, never let reorder the line; letters
+        # and emoji stand. (Windows hands a program its arguments in the ANSI
+        # code page, which holds none of these.)
+        refused_cases += (([b"a\xe2\x80\xaeb \xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"],
+                           "a\\xe2\\x80\\xaeb \u00e9 \u65e5\u672c \U0001F600"),)
     for arguments, refused in refused_cases:
         result = run(program + arguments, b"q")
         message = f"agecalc: unrecognized argument '{refused}'\nTry 'agecalc --help' for more information.\n"
@@ -358,46 +364,83 @@ def scenario_bounded_memory(program):
 
 
 AFTER_TODAY = b"\n Date of birth must not be after today"
+UNREADABLE_CLOCK = b"agecalc: cannot read the clock: Value too large for defined data type\n"
+# A session that needs no today (key H), then one that does (key D).
+H_THEN_D = b"h 10 6 85 d 15 3 60 q"
+
+
+def before_1900(date):
+    return b"agecalc: cannot use the clock: its date " + date + b" is before 1900\n"
+
+
+def expect_session_ended_by_the_clock(result, errors, what):
+    """Expects the H_THEN_D session to have ended at key D, before its first
+    question, with `errors` and status 1, after key H had run as ever."""
+    expect_outcome(result, 1, errors, what)
+    expect(b"You are 4587 day(s) old" in result.stdout and result.stdout.endswith(MENU_END + b"\n"),
+           f"{what}: output ends {result.stdout[-60:]!r}")
 
 
 def scenario_today_is_the_local_date(program):
     """Today is the local date, not the UTC one, where the two differ; also
     past 2038, which a 32-bit time_t cannot reach, and in 2106, which an
-    unsigned 32-bit one cannot."""
+    unsigned 32-bit one cannot. At the edges of the clock: the last second
+    of 1969 (for which time() returns -1) counts, as do the first day of 1900
+    and the last day of the calendar; a day before 1900, or one past the
+    year 32767, ends the session. Each time is faketime's: an instant it
+    starts the clock at ("@..." or a date), or with -f a second it freezes,
+    where the edge is the second itself."""
+    on_windows = program[-1].endswith(".exe")
     cases = [
         # 1997-03-16 02:00 UTC is still 15 March in New York...
-        ("America/New_York", "@858477600", b"d 15 3 97 q", b"\n\n You are 0 day(s) old.\n"),
-        ("America/New_York", "@858477600", b"d 16 3 97 15 3 97 q", AFTER_TODAY),
+        ("America/New_York", ["@858477600"], b"d 15 3 97 q", b"\n\n You are 0 day(s) old.\n"),
+        ("America/New_York", ["@858477600"], b"d 16 3 97 15 3 97 q", AFTER_TODAY),
         # ...and 1997-03-15 20:00 UTC is already 16 March in Tokyo.
-        ("Asia/Tokyo", "@858456000", b"d 16 3 97 q", b"\n\n You are 0 day(s) old.\n"),
+        ("Asia/Tokyo", ["@858456000"], b"d 16 3 97 q", b"\n\n You are 0 day(s) old.\n"),
         # 2038-01-19 03:14:08 UTC, a second past the last time a signed 32-bit
         # time_t holds, is still 18 January in New York...
-        ("America/New_York", "@2147483648", b"d 18 1 138 q", b"\n\n You are 0 day(s) old.\n"),
-        ("America/New_York", "@2147483648", b"d 19 1 138 18 1 138 q", AFTER_TODAY),
+        ("America/New_York", ["@2147483648"], b"d 18 1 138 q", b"\n\n You are 0 day(s) old.\n"),
+        ("America/New_York", ["@2147483648"], b"d 19 1 138 18 1 138 q", AFTER_TODAY),
         # ...and 2106-02-07 06:28:16 UTC, past an unsigned 32-bit one, 6 February in Honolulu.
-        ("Pacific/Honolulu", "@4294967296", b"d 6 2 206 q", b"\n\n You are 0 day(s) old.\n"),
-        ("Pacific/Honolulu", "@4294967296", b"d 7 2 206 6 2 206 q", AFTER_TODAY),
+        ("Pacific/Honolulu", ["@4294967296"], b"d 6 2 206 q", b"\n\n You are 0 day(s) old.\n"),
+        ("Pacific/Honolulu", ["@4294967296"], b"d 7 2 206 6 2 206 q", AFTER_TODAY),
         # A whole age counted to a day in 2040.
-        ("UTC", "2040-06-01 12:00:00", b"d 15 3 60 q", b"\n\n You are 29298 day(s) old.\n"),
+        ("UTC", ["2040-06-01 12:00:00"], b"d 15 3 60 q", b"\n\n You are 29298 day(s) old.\n"),
+        # The second before 1970, whose time() is -1, is a second like any other.
+        ("UTC", ["-f", "1969-12-31 23:59:59"], b"d 1 1 60 q", b"\n\n You are 3652 day(s) old.\n"),
+        # On the first day of 1900 the only year of birth is 00.
+        ("UTC", ["-f", "1900-01-01 00:00:00"], b"d 1 1 1 0 q", b"\n YEAR must be two digit in range 00-0\n"),
+        ("UTC", ["-f", "1900-01-01 00:00:00"], b"d 1 1 0 q", b"\n\n You are 0 day(s) old.\n"),
+        # 30827-12-31 12:00 UTC, on the last day that Windows' clock holds.
+        ("UTC", ["@910670472000"], b"d 31 12 28927 q", b"\n\n You are 0 day(s) old.\n"),
     ]
-    for zone, instant, typed, wanted in cases:
-        result = run(["faketime", instant, *program], typed, 5, env={**os.environ, "TZ": zone})
-        expect(result.returncode == 0, f"{zone} at {instant}: status {result.returncode}, {result.stderr!r}")
-        expect(wanted in result.stdout, f"{zone} at {instant}, typed {typed!r}: no {wanted!r} in the output")
+    ended = [
+        (["-f", "1899-12-31 23:59:59"], before_1900(b"1899-12-31")),
+        (["@-3000000000"], before_1900(b"1874-12-07")),  # 18:40 UTC
+    ]
+    if not on_windows:
+        # Windows' clock ends in 30828, before the last day of the calendar,
+        # 32767-12-31, and the first day past it (both at 12:00 UTC).
+        cases.append(("UTC", ["@971890920000"], b"d 31 12 30867 q", b"\n\n You are 0 day(s) old.\n"))
+        ended.append((["@971891006400"], UNREADABLE_CLOCK))
+    for zone, time, typed, wanted in cases:
+        result = run(["faketime", *time, *program], typed, 5, env={**os.environ, "TZ": zone})
+        expect(result.returncode == 0, f"{zone} at {time}: status {result.returncode}, {result.stderr!r}")
+        expect(wanted in result.stdout, f"{zone} at {time}, typed {typed!r}: no {wanted!r} in the output")
+    for time, errors in ended:
+        result = run(["faketime", *time, *program], H_THEN_D, 5, env={**os.environ, "TZ": "UTC"})
+        expect_session_ended_by_the_clock(result, errors, f"today at {time}")
 
 
 def scenario_clock_that_cannot_be_read(program):
     """A time with no local date ends the session at the first calculation
     that needs today, before its first question, with the reason and status
     1; a calculation that needs no today runs as ever before it."""
-    unreadable = b"agecalc: cannot read the clock: Value too large for defined data type\n"
     # Three thousand million years on, the year overflows an int; forty
     # thousand years on, it is past the last one a calendar date holds.
     for offset in ("+3000000000y", "+40000y"):
-        result = run(["faketime", "-f", offset, *program], b"h 10 6 85 d 15 3 60 q", timeout=5)
-        expect_outcome(result, 1, unreadable, f"today {offset} from now")
-        expect(b"You are 4587 day(s) old" in result.stdout and result.stdout.endswith(MENU_END + b"\n"),
-               f"today {offset} from now: output ends {result.stdout[-60:]!r}")
+        result = run(["faketime", "-f", offset, *program], H_THEN_D, timeout=5)
+        expect_session_ended_by_the_clock(result, UNREADABLE_CLOCK, f"today {offset} from now")
 
 
 def missing_tool(name):

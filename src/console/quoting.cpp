@@ -1,0 +1,112 @@
+#include "console/quoting.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "console/utf8.h"
+
+namespace agecalc {
+
+namespace {
+
+// The code points from `first` to `last`, both included.
+struct CodePointRange {
+    char32_t first;
+    char32_t last;
+};
+
+// The well-formed characters that are shown as \xHH bytes, in ascending
+// order: the controls, which a terminal obeys rather than shows; the format
+// characters (Unicode 15's general category Cf), which reorder the text
+// after them on a terminal that shows bidirectional text, or are invisible,
+// or show only where a line breaks; and the line and paragraph separators,
+// which break the line on some terminals and show as nothing on others.
+constexpr std::array<CodePointRange, 23> escaped_characters{{
+    {0x0000, 0x001F},    // the C0 controls
+    {0x007F, 0x009F},    // DEL and the C1 controls
+    {0x00AD, 0x00AD},    // soft hyphen
+    {0x0600, 0x0605},    // Arabic number signs
+    {0x061C, 0x061C},    // Arabic letter mark
+    {0x06DD, 0x06DD},    // Arabic end of ayah
+    {0x070F, 0x070F},    // Syriac abbreviation mark
+    {0x0890, 0x0891},    // Arabic pound and piastre marks above
+    {0x08E2, 0x08E2},    // Arabic disputed end of ayah
+    {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x200B, 0x200F},    // zero width space, non-joiner and joiner; left-to-right and right-to-left marks
+    {0x2028, 0x202E},    // line and paragraph separators; bidirectional embeddings, pop and overrides
+    {0x2060, 0x2064},    // word joiner and invisible operators
+    {0x2066, 0x206F},    // bidirectional isolates and their pop; deprecated format characters
+    {0xFEFF, 0xFEFF},    // zero width no-break space (the byte order mark)
+    {0xFFF9, 0xFFFB},    // interlinear annotation
+    {0x110BD, 0x110BD},  // Kaithi number sign
+    {0x110CD, 0x110CD},  // Kaithi number sign above
+    {0x13430, 0x1343F},  // Egyptian hieroglyph format controls
+    {0x1BCA0, 0x1BCA3},  // shorthand format controls
+    {0x1D173, 0x1D17A},  // musical symbol format controls
+    {0xE0001, 0xE0001},  // language tag
+    {0xE0020, 0xE007F},  // tag characters
+}};
+
+// Whether every range holds a code point or more and follows the one before
+// it with a gap, as the search in is_escaped() needs.
+constexpr bool ascending_and_apart(const auto& ranges) {
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        if (ranges[k].first > ranges[k].last || (k > 0 && ranges[k - 1].last + 1 >= ranges[k].first)) return false;
+    }
+    return true;
+}
+static_assert(ascending_and_apart(escaped_characters));
+
+// Whether a well-formed character is shown as \xHH bytes.
+bool is_escaped(char32_t code_point) {
+    // The first range that does not end before the code point.
+    const auto range = std::lower_bound(escaped_characters.begin(), escaped_characters.end(), code_point,
+                                        [](const CodePointRange& r, char32_t c) { return r.last < c; });
+    return range != escaped_characters.end() && range->first <= code_point;
+}
+
+// Appends one byte as \xHH, in lower-case hexadecimal.
+void append_hex_escape(std::string& text, char byte) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    const auto value = static_cast<unsigned char>(byte);
+    text.append("\\x").append(1, digits[value >> 4]).append(1, digits[value & 0xF]);
+}
+
+// The escape that stands for a single-byte character that must not reach a
+// terminal as it is, or nothing for one that may.
+std::optional<std::string_view> escape_of(char byte) {
+    switch (byte) {
+        case '\a': return "\\a";
+        case '\b': return "\\b";
+        case '\t': return "\\t";
+        case '\n': return "\\n";
+        case '\v': return "\\v";
+        case '\f': return "\\f";
+        case '\r': return "\\r";
+        case '\'': return "\\'";
+        case '\\': return "\\\\";
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::string quoted_for_a_terminal(std::string_view text) {
+    std::string shown;
+    while (!text.empty()) {
+        const std::optional<Utf8Character> well_formed = first_character(text);
+        const std::string_view character = text.substr(0, well_formed ? well_formed->length : 1);
+        if (const auto escape = character.size() == 1 ? escape_of(character.front()) : std::nullopt) {
+            shown.append(*escape);
+        } else if (!well_formed || is_escaped(well_formed->code_point)) {
+            for (const char byte : character) append_hex_escape(shown, byte);
+        } else {
+            shown.append(character);
+        }
+        text.remove_prefix(character.size());
+    }
+    return shown;
+}
+
+}  // namespace agecalc
