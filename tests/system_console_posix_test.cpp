@@ -348,8 +348,20 @@ TEST(ProgramArguments, AreTheBytesGivenAfterTheProgramsName) {
     EXPECT_EQ(program_arguments(0, argv), std::vector<std::string>{});
 }
 
+// The help names -h and --help, with the descriptions of the options lined up.
+TEST(PosixCommandLine, TheHelpNamesItsOptionsLinedUp) {
+    StringSource input("q");
+    StringSink output;
+    StringSink errors;
+    const std::vector<std::string_view> arguments{"--help"};
+    EXPECT_EQ(run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); }), 0);
+    EXPECT_NE(output.text().find("\n  -h, --help     show this help and exit\n      --version  show the version and exit\n"),
+              std::string::npos)
+        << output.text();
+}
+
 // /?, which asks a Windows program for its help, is no option here.
-TEST(ProgramArguments, SlashQuestionMarkIsRefused) {
+TEST(PosixCommandLine, SlashQuestionMarkIsRefused) {
     StringSource input("q");
     StringSink output;
     StringSink errors;

@@ -135,6 +135,15 @@ BOOL WINAPI fake_write_file(HANDLE, LPCVOID bytes, DWORD count, LPDWORD put, LPO
     return TRUE;
 }
 
+// Words for every error that no system has: "Words for error N." and a line end.
+DWORD fake_format_message(DWORD error, LPSTR text, DWORD room) {
+    const std::string words = "Words for error " + std::to_string(error) + ".\r\n";
+    if (words.size() >= room) return 0;
+    std::copy(words.begin(), words.end(), text);
+    text[words.size()] = '\0';
+    return static_cast<DWORD>(words.size());
+}
+
 // A fake console: every handle is one, read with fake_read_console and
 // written with fake_write_console, for as long as the object lives.
 struct FakeConsole {
@@ -257,7 +266,8 @@ TEST(WindowsErrors, AReaderThatHasGoneIsABrokenPipeAndAFailedReadSaysWhy) {
 // Whatever handle a write fails on, a pipe, a file or a console, an error of
 // everyday use has the words a POSIX system has for it: a full disk, a
 // reader that has gone, a handle that is not open; any other error has the
-// system's own words.
+// system's own words, less their full stop and line end. (The system's
+// words are a fake's, since wine's for some of these are the POSIX ones.)
 TEST(WindowsErrors, EveryWriteErrorOfEverydayUseHasItsPosixWords) {
     const struct {
         DWORD error;
@@ -266,8 +276,10 @@ TEST(WindowsErrors, EveryWriteErrorOfEverydayUseHasItsPosixWords) {
         {ERROR_DISK_FULL, "No space left on device"},    {ERROR_HANDLE_DISK_FULL, "No space left on device"},
         {ERROR_BROKEN_PIPE, "Broken pipe"},              {ERROR_NO_DATA, "Broken pipe"},
         {ERROR_PIPE_NOT_CONNECTED, "Broken pipe"},       {ERROR_INVALID_HANDLE, "Bad file descriptor"},
-        {ERROR_ACCESS_DENIED, system_words_for(ERROR_ACCESS_DENIED)},
+        {ERROR_ACCESS_DENIED, "Words for error 5"},
     };
+    const Replaced<decltype(WindowsCalls::format_message)> words{windows_calls().format_message,
+                                                                 fake_format_message};
     for (const auto& c : cases) {
         fake = {};
         fake.error = c.error;

@@ -39,8 +39,7 @@ bool is_console(HANDLE handle) {
 // The system's own words for an error, without the closing full stop and line end.
 std::string system_words_for(DWORD error) {
     char text[256] = {};
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                                          0, text, sizeof text, nullptr);
+    const DWORD length = windows_calls().format_message(error, text, sizeof text);
     std::string words(text, length);
     while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) words.pop_back();
     return words.empty() ? "Input/output error" : words;
@@ -230,6 +229,11 @@ CalendarAnswer local_today() {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     return std::chrono::year{now.wYear} / std::chrono::month{now.wMonth} / std::chrono::day{now.wDay};
+}
+
+DWORD format_system_message(DWORD error, LPSTR text, DWORD room) {
+    return ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, room,
+                            nullptr);
 }
 
 WindowsCalls& windows_calls() {
