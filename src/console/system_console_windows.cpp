@@ -8,19 +8,29 @@
 // calls. The arguments are read from the UTF-16 command line.
 #include <io.h>
 #include <windows.h>
-// After windows.h, which it builds on.
-#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "console/system_console.h"
 #include "console/utf8.h"
 #include "console/windows_calls.h"
+
+// The C runtime's start-up settings that __wgetmainargs takes: whether a
+// failed malloc calls the new handler (here: no, as for main()).
+struct CRuntimeStartUp {
+    int new_mode;
+};
+
+// msvcrt's (and the UCRT's) splitting of the UTF-16 command line into the
+// arguments, the program's name first, that it gives a wmain() program; no
+// public header declares it. Wildcards are expanded when asked. Returns 0,
+// or -1 when there is no memory for them.
+extern "C" int __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment, int expand_wildcards,
+                              CRuntimeStartUp* start_up);
 
 namespace agecalc {
 
@@ -241,15 +251,17 @@ WindowsCalls& windows_calls() {
     return calls;
 }
 
-// CommandLineToArgvW splits the line where the C runtime splits it for argv:
-// at blanks outside double quotes, a backslash before a quote making it part
-// of the argument.
+// The C runtime splits the UTF-16 command line as it splits the ANSI one for
+// main()'s argv (and as it splits it for a wmain() program), so that the
+// arguments are the same but for the characters the code page lacks.
 std::vector<std::string> program_arguments(int, char**) {
     int count = 0;
-    const std::unique_ptr<LPWSTR, decltype(&::LocalFree)> split(::CommandLineToArgvW(::GetCommandLineW(), &count),
-                                                               &::LocalFree);
+    wchar_t** split = nullptr;
+    wchar_t** environment = nullptr;
+    CRuntimeStartUp start_up{};
+    if (__wgetmainargs(&count, &split, &environment, 0, &start_up) != 0) count = 0;
     std::vector<std::string> arguments;
-    for (int i = 1; split && i < count; ++i) arguments.push_back(utf8_of(split.get()[i]));
+    for (int i = 1; i < count; ++i) arguments.push_back(utf8_of(split[i]));
     return arguments;
 }
 
