@@ -35,13 +35,16 @@ TEST(CommandLine, NoArgumentsStartTheMenu) {
     EXPECT_EQ(run.status, 0);
 }
 
-// The help fits an 80-column window without wrapping, and its last line is
-// this system's own: the manual page, or the README beside a Windows .exe.
+// Each of this system's options for the help (-h and --help, and on
+// Windows /?) shows it. The help fits an 80-column window without wrapping,
+// and its last line is this system's own: the manual page, or the README
+// beside a Windows .exe.
 TEST(CommandLine, HelpSaysWhatTheProgramDoesItsOptionsAndWhereTheRestIs) {
-    for (const std::string_view option : {"--help", "-h"}) {
+    ASSERT_GE(help_options().size(), 2u);
+    for (const std::string_view option : help_options()) {
         const ProgramRun run = run_with({option});
         EXPECT_EQ(run.output.rfind("Usage: agecalc [OPTION]\n", 0), 0u) << option;
-        for (const char* part : {"your age", "--help", "--version"}) {
+        for (const std::string_view part : {"your age", "-h, --help", "--version"}) {
             EXPECT_NE(run.output.find(part), std::string::npos) << option << " says nothing of " << part;
         }
         const std::string last_line = std::string(where_the_rest_is_written()) + "\n";

@@ -1,5 +1,6 @@
-// The console's system side on POSIX: which output is a screen, and how
-// reads and writes on real descriptors fail, wait, and go on after a signal.
+// The console's system side on POSIX: which output is a screen, how reads
+// and writes on real descriptors fail, wait, and go on after a signal, and
+// the arguments as they were given, among which /? is no option.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -20,8 +21,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "console/memory_streams.h"
 #include "console/system_console.h"
+#include "menu/command_line.h"
+#include "session.h"
 
 namespace agecalc::testing {
 namespace {
@@ -331,6 +336,39 @@ TEST(FileSourceAndSink, AWaitThatPollCannotDoIsAFailure) {
     full.make_non_blocking(1);
     EXPECT_EQ(reason_given_with_no_files_allowed([&] { return FileSink(full.ends[1]).write_all("more"); }),
               "Invalid argument");
+}
+
+// The arguments are the bytes given after the program's name, whatever
+// they are, UTF-8 or not.
+TEST(ProgramArguments, AreTheBytesGivenAfterTheProgramsName) {
+    std::string name = "agecalc", first = "--h\xc3\xa9llo", second = "\xe9\xff";
+    char* argv[] = {name.data(), first.data(), second.data(), nullptr};
+    EXPECT_EQ(program_arguments(3, argv), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(program_arguments(1, argv), std::vector<std::string>{});
+    EXPECT_EQ(program_arguments(0, argv), std::vector<std::string>{});
+}
+
+// The help names -h and --help, with the descriptions of the options lined up.
+TEST(PosixCommandLine, TheHelpNamesItsOptionsLinedUp) {
+    StringSource input("q");
+    StringSink output;
+    StringSink errors;
+    const std::vector<std::string_view> arguments{"--help"};
+    EXPECT_EQ(run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); }), 0);
+    EXPECT_NE(output.text().find("\n  -h, --help     show this help and exit\n      --version  show the version and exit\n"),
+              std::string::npos)
+        << output.text();
+}
+
+// /?, which asks a Windows program for its help, is no option here.
+TEST(PosixCommandLine, SlashQuestionMarkIsRefused) {
+    StringSource input("q");
+    StringSink output;
+    StringSink errors;
+    const std::vector<std::string_view> arguments{"/?"};
+    EXPECT_EQ(run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); }), 2);
+    EXPECT_EQ(output.text(), "");
+    EXPECT_EQ(errors.text(), "agecalc: unrecognized argument '/?'\nTry 'agecalc --help' for more information.\n");
 }
 
 }  // namespace

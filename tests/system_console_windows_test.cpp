@@ -1,19 +1,26 @@
 // The console's system side on Windows: binary pipes, the errors of failed
 // reads and writes in the words POSIX uses, which output is a screen (a
 // console, not a pipe nor the NUL device), what is typed at a console
-// arriving as UTF-8, and Ctrl+Z on a line of its own ending the input typed
-// at a console.
+// arriving as UTF-8 and what is written to one going as UTF-16, Ctrl+Z on a
+// line of its own ending the input typed at a console, clearing a console
+// with its own calls, and /? asking for the help. What the system seldom
+// does (a full disk, a write that takes only part, a read that brings
+// nothing) comes from fakes put in the place of the system's calls.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <deque>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/memory_streams.h"
 #include "console/system_console.h"
+#include "console/windows_calls.h"
 #include "menu/command_line.h"
 #include "session.h"
 #include "texts.h"
@@ -58,6 +65,94 @@ std::string read_to_end(FileSource& source, std::size_t capacity, std::optional<
         received.append(buffer, 0, got.count);
     }
 }
+
+// Puts `fake` in the place of one of the system's calls for as long as the object lives.
+template <typename Call>
+class Replaced {
+public:
+    Replaced(Call& call, Call fake) : call_(call), real_(std::exchange(call, fake)) {}
+    ~Replaced() { call_ = real_; }
+    Replaced(const Replaced&) = delete;
+    Replaced& operator=(const Replaced&) = delete;
+
+private:
+    Call& call_;
+    Call real_;
+};
+
+// What the fakes below answer and what they were asked, set afresh by each test.
+struct FakeSystem {
+    DWORD error = ERROR_SUCCESS;  // the error a failing fake fails with
+    // What each ReadConsoleW brings: as much of the first as its room holds
+    // (the rest stays for the next read); an empty one brings no units.
+    std::deque<std::wstring> typed;
+    std::vector<DWORD> rooms;  // the room each ReadConsoleW was given
+    DWORD most_per_write = MAXDWORD;  // units or bytes that one write takes at most
+    std::vector<DWORD> asked;  // how much each write was asked to write
+    std::wstring on_console;   // every unit that WriteConsoleW took
+    std::string in_file;       // every byte that WriteFile took
+};
+FakeSystem fake;
+
+BOOL WINAPI fake_console_mode(HANDLE, LPDWORD mode) {
+    *mode = ENABLE_PROCESSED_OUTPUT | ENABLE_WRAP_AT_EOL_OUTPUT;
+    return TRUE;
+}
+
+BOOL WINAPI fake_read_console(HANDLE, LPVOID into, DWORD room, LPDWORD units, LPVOID) {
+    fake.rooms.push_back(room);
+    if (fake.typed.empty()) {
+        ::SetLastError(ERROR_OPERATION_ABORTED);
+        return FALSE;
+    }
+    std::wstring& next = fake.typed.front();
+    *units = static_cast<DWORD>(std::min<std::size_t>(room, next.size()));
+    std::copy_n(next.data(), *units, static_cast<wchar_t*>(into));
+    next.erase(0, *units);
+    if (next.empty()) fake.typed.pop_front();
+    return TRUE;
+}
+
+BOOL WINAPI fake_write_console(HANDLE, const VOID* units, DWORD count, LPDWORD put, LPVOID) {
+    fake.asked.push_back(count);
+    if (fake.error != ERROR_SUCCESS) {
+        ::SetLastError(fake.error);
+        return FALSE;
+    }
+    *put = std::min(count, fake.most_per_write);
+    fake.on_console.append(static_cast<const wchar_t*>(units), *put);
+    return TRUE;
+}
+
+BOOL WINAPI fake_write_file(HANDLE, LPCVOID bytes, DWORD count, LPDWORD put, LPOVERLAPPED) {
+    fake.asked.push_back(count);
+    if (fake.error != ERROR_SUCCESS) {
+        ::SetLastError(fake.error);
+        return FALSE;
+    }
+    *put = std::min(count, fake.most_per_write);
+    fake.in_file.append(static_cast<const char*>(bytes), *put);
+    return TRUE;
+}
+
+// Words for every error that no system has: "Words for error N." and a line end.
+DWORD fake_format_message(DWORD error, LPSTR text, DWORD room) {
+    const std::string words = "Words for error " + std::to_string(error) + ".\r\n";
+    if (words.size() >= room) return 0;
+    std::copy(words.begin(), words.end(), text);
+    text[words.size()] = '\0';
+    return static_cast<DWORD>(words.size());
+}
+
+// A fake console: every handle is one, read with fake_read_console and
+// written with fake_write_console, for as long as the object lives.
+struct FakeConsole {
+    FakeConsole() { fake = {}; }
+    Replaced<decltype(WindowsCalls::get_console_mode)> mode{windows_calls().get_console_mode, fake_console_mode};
+    Replaced<decltype(WindowsCalls::read_console)> read{windows_calls().read_console, fake_read_console};
+    Replaced<decltype(WindowsCalls::write_console)> write{windows_calls().write_console, fake_write_console};
+    Pipe pipe;  // a real handle for the descriptors, which the fakes never use
+};
 
 TEST(WindowsPipes, CarryEveryByteAsItIs) {
     const std::string bytes = "menu\n\r\n\x1a after Ctrl+Z \xc3\xa9\xff\n";
@@ -168,6 +263,192 @@ TEST(WindowsErrors, AReaderThatHasGoneIsABrokenPipeAndAFailedReadSaysWhy) {
     ::_close(write_only);
 }
 
+// Whatever handle a write fails on, a pipe, a file or a console, an error of
+// everyday use has the words a POSIX system has for it: a full disk, a
+// reader that has gone, a handle that is not open; any other error has the
+// system's own words, less their full stop and line end. (The system's
+// words are a fake's, since wine's for some of these are the POSIX ones.)
+TEST(WindowsErrors, EveryWriteErrorOfEverydayUseHasItsPosixWords) {
+    const struct {
+        DWORD error;
+        std::string reason;
+    } cases[] = {
+        {ERROR_DISK_FULL, "No space left on device"},    {ERROR_HANDLE_DISK_FULL, "No space left on device"},
+        {ERROR_BROKEN_PIPE, "Broken pipe"},              {ERROR_NO_DATA, "Broken pipe"},
+        {ERROR_PIPE_NOT_CONNECTED, "Broken pipe"},       {ERROR_INVALID_HANDLE, "Bad file descriptor"},
+        {ERROR_ACCESS_DENIED, "Words for error 5"},
+    };
+    const Replaced<decltype(WindowsCalls::format_message)> words{windows_calls().format_message,
+                                                                 fake_format_message};
+    for (const auto& c : cases) {
+        fake = {};
+        fake.error = c.error;
+        const Replaced<decltype(WindowsCalls::write_file)> write_file{windows_calls().write_file, fake_write_file};
+        const Pipe pipe;
+        const auto in_file = FileSink(pipe.ends[1]).write_all("agecalc");
+        ASSERT_TRUE(in_file.has_value()) << c.error;
+        EXPECT_EQ(in_file->reason, c.reason) << "error " << c.error << " of WriteFile";
+
+        const FakeConsole console;
+        fake.error = c.error;
+        const auto on_console = FileSink(console.pipe.ends[1]).write_all("agecalc");
+        ASSERT_TRUE(on_console.has_value()) << c.error;
+        EXPECT_EQ(on_console->reason, c.reason) << "error " << c.error << " of WriteConsoleW";
+    }
+}
+
+TEST(WindowsPipes, AWriteThatTakesOnlyPartIsFinished) {
+    fake = {};
+    fake.most_per_write = 3;
+    const Replaced<decltype(WindowsCalls::write_file)> write_file{windows_calls().write_file, fake_write_file};
+    const Pipe pipe;
+    const std::string bytes = "menu\n\xc3\xa9 and the rest";
+    EXPECT_FALSE(FileSink(pipe.ends[1]).write_all(bytes).has_value());
+    EXPECT_EQ(fake.in_file, bytes);
+    EXPECT_EQ(fake.asked.size(), (bytes.size() + 2) / 3);
+}
+
+// What a read brings, as UTF-8, when each read is given `capacity` bytes,
+// up to the end of the input or a failure (kept in `failure`). Fails the
+// test if a read brings more than its capacity.
+std::string read_in_reads_of(FileSource& source, std::size_t capacity, std::optional<IoFailure>& failure,
+                             std::vector<std::string>& reads) {
+    std::string received;
+    std::string buffer(capacity, '\0');
+    for (;;) {
+        const ReadResult got = source.read_some(buffer.data(), capacity);
+        failure = got.failure;
+        EXPECT_LE(got.count, capacity);
+        if (got.count == 0) return received;
+        reads.emplace_back(buffer, 0, got.count);
+        received.append(reads.back());
+    }
+}
+
+// A read is given room for as many UTF-16 units as its bytes surely hold
+// (a third of them, less one byte); when that room ends with the first half
+// of a surrogate pair, the second is read too, so that a 3-byte character
+// and a pair (7 bytes) arrive in one read of 7 bytes, and in two of 6.
+TEST(WindowsConsoleReads, ARoomThatEndsInsideASurrogatePairBringsTheWholePair) {
+    const std::wstring typed = L"\u20ac\U0001F600x\u00e9\r\n";
+    const std::string utf8 = "\xe2\x82\xac\xf0\x9f\x98\x80x\xc3\xa9\r\n";
+    const struct {
+        std::size_t capacity;
+        std::vector<std::string> reads;
+    } cases[] = {
+        {4, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "x", "\xc3\xa9", "\r", "\n"}},
+        {6, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "x", "\xc3\xa9", "\r", "\n"}},
+        {7, {"\xe2\x82\xac\xf0\x9f\x98\x80", "x\xc3\xa9", "\r\n"}},
+        {10, {"\xe2\x82\xac\xf0\x9f\x98\x80", "x\xc3\xa9\r", "\n"}},
+        {64, {utf8}},
+    };
+    for (const auto& c : cases) {
+        const FakeConsole console;
+        fake.typed = {typed};
+        FileSource source(console.pipe.ends[0]);
+        std::optional<IoFailure> failure;
+        std::vector<std::string> reads;
+        EXPECT_EQ(read_in_reads_of(source, c.capacity, failure, reads), utf8) << "capacity " << c.capacity;
+        EXPECT_EQ(reads, c.reads) << "capacity " << c.capacity;
+    }
+}
+
+// A console read may bring no units (one that Ctrl+C interrupts does): the
+// input goes on, and the console is read again, for the second half of a
+// surrogate pair too.
+TEST(WindowsConsoleReads, AReadThatBringsNoUnitsIsNotTheEnd) {
+    const FakeConsole console;
+    fake.typed = {L"", L"15", L"", L"\u20ac\xd83d", L"", L"\xde00"};
+    FileSource source(console.pipe.ends[0]);
+    char buffer[7];
+    ReadResult got = source.read_some(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, got.count), "15");
+    got = source.read_some(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, got.count), "\xe2\x82\xac\xf0\x9f\x98\x80");
+    EXPECT_FALSE(got.failure.has_value());
+    EXPECT_EQ(fake.rooms, (std::vector<DWORD>{2, 2, 2, 2, 1, 1}));
+}
+
+// Only a line that holds nothing but Ctrl+Z ends the input; a line that
+// holds more, Ctrl+Z first among it, is typed input like any other.
+TEST(WindowsConsoleReads, OnlyALineOfNothingButCtrlZEndsTheInput) {
+    const struct {
+        std::wstring line;
+        std::string bytes;
+    } cases[] = {
+        {L"\x1a\r\n", ""},
+        {L"\x1a 15\r\n", "\x1a 15\r\n"},
+        {L"\x1a\x1a\r\n", "\x1a\x1a\r\n"},
+        {L"15\x1a\r\n", "15\x1a\r\n"},
+    };
+    for (const auto& c : cases) {
+        const FakeConsole console;
+        fake.typed = {c.line};
+        FileSource source(console.pipe.ends[0]);
+        char buffer[64];
+        const ReadResult got = source.read_some(buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer, got.count), c.bytes);
+        EXPECT_EQ(got.line_ended, c.bytes.empty());
+        EXPECT_FALSE(got.failure.has_value());
+    }
+}
+
+// What is written to a console goes to it as UTF-16, a character whole even
+// when its bytes come in two or three writes.
+TEST(WindowsConsoleWrites, GoAsUtf16WithEveryCharacterWholeThoughItsBytesComeApart) {
+    const std::string utf8 = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80.";
+    const std::wstring utf16 = L"a\u00e9\u20ac\U0001F600.";
+    for (std::size_t first = 0; first <= utf8.size(); ++first) {
+        for (std::size_t second = first; second <= utf8.size(); ++second) {
+            const FakeConsole console;
+            FileSink sink(console.pipe.ends[1]);
+            ASSERT_TRUE(sink.is_terminal());
+            EXPECT_FALSE(sink.write_all(utf8.substr(0, first)).has_value());
+            EXPECT_FALSE(sink.write_all(utf8.substr(first, second - first)).has_value());
+            EXPECT_FALSE(sink.write_all(utf8.substr(second)).has_value());
+            EXPECT_EQ(fake.on_console, utf16) << "written in three at " << first << " and " << second;
+        }
+    }
+}
+
+// A long text goes in pieces of at most 4096 units, none ending inside a
+// character, and a WriteConsoleW that takes only part is finished.
+TEST(WindowsConsoleWrites, ALongTextGoesInPiecesAndAWriteThatTakesOnlyPartIsFinished) {
+    std::string utf8 = "x";
+    std::wstring utf16 = L"x";
+    for (int i = 0; i < 3000; ++i) {
+        utf8.append(i % 2 == 0 ? "\xe2\x82\xac" : "\xf0\x9f\x98\x80");
+        utf16.append(i % 2 == 0 ? L"\u20ac" : L"\U0001F600");
+    }
+    for (const DWORD most_per_write : {DWORD{MAXDWORD}, DWORD{1000}, DWORD{1}}) {
+        const FakeConsole console;
+        fake.most_per_write = most_per_write;
+        EXPECT_FALSE(FileSink(console.pipe.ends[1]).write_all(utf8).has_value());
+        EXPECT_EQ(fake.on_console, utf16) << "at most " << most_per_write << " units a write";
+        for (const DWORD asked : fake.asked) EXPECT_LE(asked, 4096u);
+    }
+}
+
+// On Windows /? asks for the help as --help does, and the help names it.
+TEST(WindowsCommandLine, SlashQuestionMarkShowsTheHelpThatNamesIt) {
+    const auto help_for = [](std::string_view option, int& status) {
+        StringSource input("q");
+        StringSink output;
+        StringSink errors;
+        const std::vector<std::string_view> arguments{option};
+        status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); });
+        EXPECT_EQ(errors.text(), "");
+        return output.text();
+    };
+    int status = -1;
+    const std::string help = help_for("/?", status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(help, help_for("--help", status));
+    EXPECT_NE(help.find("  -h, --help, /?  show this help and exit\n      --version   show the version and exit\n"),
+              std::string::npos)
+        << help;
+}
+
 TEST(WindowsScreen, NeitherTheNulDeviceNorAPipeIsAScreen) {
     const int nul = ::_open("NUL", _O_WRONLY);
     ASSERT_GE(nul, 0);
@@ -177,18 +458,69 @@ TEST(WindowsScreen, NeitherTheNulDeviceNorAPipeIsAScreen) {
     EXPECT_FALSE(FileSink(pipe.ends[1]).is_screen());
 }
 
+// The console's screen buffer, as a descriptor; closed when the object goes.
+class ConsoleOutput {
+public:
+    ConsoleOutput() {
+        ::AllocConsole();  // there is one already when run from a console window
+        handle_ = ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
+        fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle_), _O_WRONLY);
+    }
+    ~ConsoleOutput() { ::_close(fd_); }
+    int fd() const { return fd_; }
+
+    // The characters of the buffer from `from` on, `count` of them.
+    std::wstring cells(COORD from, DWORD count) const {
+        std::wstring text(count, L'?');
+        DWORD read = 0;
+        EXPECT_TRUE(::ReadConsoleOutputCharacterW(handle_, text.data(), count, from, &read));
+        text.resize(read);
+        return text;
+    }
+    CONSOLE_SCREEN_BUFFER_INFO info() const {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        EXPECT_TRUE(::GetConsoleScreenBufferInfo(handle_, &info));
+        return info;
+    }
+
+private:
+    HANDLE handle_;
+    int fd_;
+};
+
 // The tests of this suite need a console: under wine, one on a terminal.
-TEST(WindowsConsole, IsAScreenThatClears) {
-    ::AllocConsole();  // there is one already when run from a console window
-    const HANDLE console = ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                         nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(console, INVALID_HANDLE_VALUE);
-    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(console), _O_WRONLY);
-    FileSink screen(fd);
+// A console is a screen; clearing it blanks its whole buffer, escape codes
+// or none, and puts the cursor at the top left, where what follows is written.
+TEST(WindowsConsole, IsAScreenThatClearsWithItsOwnCalls) {
+    const ConsoleOutput console;
+    FileSink screen(console.fd());
     EXPECT_TRUE(screen.is_screen());
-    EXPECT_FALSE(screen.write_all("on the console\n").has_value());
+    EXPECT_FALSE(screen.write_all("on the console\nand a second line\n").has_value());
     EXPECT_FALSE(screen.clear_screen().has_value());
-    ::_close(fd);
+    const CONSOLE_SCREEN_BUFFER_INFO cleared = console.info();
+    EXPECT_EQ(cleared.dwCursorPosition.X, 0);
+    EXPECT_EQ(cleared.dwCursorPosition.Y, 0);
+    const DWORD cells = static_cast<DWORD>(cleared.dwSize.X) * static_cast<DWORD>(cleared.dwSize.Y);
+    EXPECT_EQ(console.cells({0, 0}, cells), std::wstring(cells, L' '));
+    EXPECT_FALSE(screen.write_all(" Enter choice:").has_value());
+    EXPECT_EQ(console.cells({0, 0}, 15), L" Enter choice: ");
+}
+
+// What is written reaches the console as the characters it stands for,
+// whatever the console's code page, a character whose bytes come in two
+// writes among them.
+TEST(WindowsConsole, WrittenCharactersReachItWhole) {
+    const ConsoleOutput console;
+    FileSink screen(console.fd());
+    EXPECT_FALSE(screen.clear_screen().has_value());
+    for (const std::string_view part :
+         {"--h\xc3\xa9llo --\xc3\x83\xc2\xa9 \xe2\x82", "\xac --\xc3\xbc\xf0\x9f", "\x98\x80."}) {
+        EXPECT_FALSE(screen.write_all(part).has_value());
+    }
+    const std::wstring shown = L"--h\u00e9llo --\u00c3\u00a9 \u20ac --\u00fc\U0001F600.";
+    EXPECT_EQ(console.cells({0, 0}, static_cast<DWORD>(shown.size())), shown);
 }
 
 // The console's input, empty, as a descriptor; closed when the object goes.
@@ -232,9 +564,10 @@ private:
 // bytes; a character outside the BMP is never split between two reads,
 // however little room a read has.
 TEST(WindowsConsole, TypedCharactersArriveAsUtf8) {
-    const std::wstring typed = L"\u00e9 \u20ac \U0001F600 \u00df\u00e9 \uff11\u0663\U0001F600x\r";
+    const std::wstring typed = L"\u20ac\U0001F600 \u00e9 \u20ac \U0001F600 \u00df\u00e9 \uff11\u0663\U0001F600x\r";
     const std::string utf8 =
-        "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc3\x9f\xc3\xa9 \xef\xbc\x91\xd9\xa3\xf0\x9f\x98\x80x\r\n";
+        "\xe2\x82\xac\xf0\x9f\x98\x80 \xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xc3\x9f\xc3\xa9 "
+        "\xef\xbc\x91\xd9\xa3\xf0\x9f\x98\x80x\r\n";
     for (const std::size_t capacity : {4u, 5u, 6u, 7u, 64u}) {
         ConsoleInput console;
         FileSource source(console.fd());
@@ -284,6 +617,9 @@ TEST(WindowsConsole, ALineHoldingOnlyCtrlZEndsTheInputWithTheLineEnded) {
     console.type(L"a \x1a 15\r");
     const ReadResult line = source.read_some(buffer, sizeof buffer);
     EXPECT_EQ(std::string(buffer, line.count), "a \x1a 15\r\n");  // Ctrl+Z within a line is a byte
+    console.type(L"\x1a 15\r");
+    const ReadResult first = source.read_some(buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, first.count), "\x1a 15\r\n");  // and so it is first in a line that holds more
     console.type(L"\x1a\r");
     const ReadResult end = source.read_some(buffer, sizeof buffer);
     EXPECT_FALSE(end.failure.has_value());

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <chrono>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 
@@ -32,7 +35,9 @@ private:
 // would block waits until the descriptor takes output; any other failure is
 // reported. It is a terminal when the descriptor is one (on Windows, a real
 // console), and a screen when that terminal can be cleared too (on POSIX,
-// one whose TERM is set and not "dumb"; on Windows, every console).
+// one whose TERM is set and not "dumb"; on Windows, every console). A
+// Windows console is given the UTF-8 written as UTF-16, whatever its code
+// page; a character that one write ends inside of is finished by the next.
 class FileSink final : public ByteSink {
 public:
     explicit FileSink(int fd);
@@ -45,6 +50,7 @@ private:
     int fd_;
     bool terminal_;
     bool screen_;
+    std::string unfinished_;  // on a Windows console: the first bytes of a character still to come
 };
 
 // Today's date in the local time zone, from the operating system's clock;
@@ -52,6 +58,16 @@ private:
 // local date whose year a struct tm or std::chrono::year cannot hold. A
 // date before 1900 is told as it is: the console refuses it, on every system.
 CalendarAnswer local_today();
+
+// The arguments that follow the program's name, as UTF-8, given those that
+// main() received. On POSIX they are those bytes; on Windows they are read
+// again from the system's UTF-16 command line, since the C runtime's argv
+// has them in the ANSI code page, which loses every character outside it.
+std::vector<std::string> program_arguments(int argc, char** argv);
+
+// The arguments that ask for the help: -h and --help, and on Windows /? too,
+// as every Windows program is asked for its help.
+std::span<const std::string_view> help_options();
 
 // Where the whole of the program's documentation is on this system, as the
 // last line of --help says it: the manual page, or on Windows the README

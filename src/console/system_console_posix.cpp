@@ -96,6 +96,15 @@ CalendarAnswer local_today() {
            std::chrono::day{static_cast<unsigned>(local.tm_mday)};
 }
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    return {argv + (argc > 0 ? 1 : 0), argv + argc};
+}
+
+std::span<const std::string_view> help_options() {
+    static constexpr std::string_view options[] = {"-h", "--help"};
+    return options;
+}
+
 std::string_view where_the_rest_is_written() { return "The manual page agecalc(1) has the rest."; }
 
 }  // namespace agecalc

@@ -1,9 +1,11 @@
 // The system side of the console on Windows, on the system's own calls:
-// ReadFile and WriteFile on the standard handles, and ReadConsoleW on a
-// console. Bytes pass through a pipe or a file exactly as they are, as on a
-// POSIX system: no carriage return is added before a line end, and the byte
-// 0x1A is an ordinary byte. What is typed at a console arrives as UTF-8,
-// whatever the console's code page.
+// ReadFile and WriteFile on the standard handles, and ReadConsoleW and
+// WriteConsoleW on a console. Bytes pass through a pipe or a file exactly as
+// they are, as on a POSIX system: no carriage return is added before a line
+// end, and the byte 0x1A is an ordinary byte. A console is read and written
+// in UTF-16, so that what is typed arrives as UTF-8 and what is written
+// reads right, whatever the console's code page; it is cleared with its own
+// calls. The arguments are read from the UTF-16 command line.
 #include <io.h>
 #include <windows.h>
 
@@ -14,6 +16,21 @@
 #include <string_view>
 
 #include "console/system_console.h"
+#include "console/utf8.h"
+#include "console/windows_calls.h"
+
+// The C runtime's start-up settings that __wgetmainargs takes: whether a
+// failed malloc calls the new handler (here: no, as for main()).
+struct CRuntimeStartUp {
+    int new_mode;
+};
+
+// msvcrt's (and the UCRT's) splitting of the UTF-16 command line into the
+// arguments, the program's name first, that it gives a wmain() program; no
+// public header declares it. Wildcards are expanded when asked. Returns 0,
+// or -1 when there is no memory for them.
+extern "C" int __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment, int expand_wildcards,
+                              CRuntimeStartUp* start_up);
 
 namespace agecalc {
 
@@ -26,14 +43,13 @@ HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd))
 // A real console, not a pipe, a file or the NUL device.
 bool is_console(HANDLE handle) {
     DWORD mode = 0;
-    return ::GetConsoleMode(handle, &mode) != 0;
+    return windows_calls().get_console_mode(handle, &mode) != 0;
 }
 
 // The system's own words for an error, without the closing full stop and line end.
 std::string system_words_for(DWORD error) {
     char text[256] = {};
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                                          0, text, sizeof text, nullptr);
+    const DWORD length = windows_calls().format_message(error, text, sizeof text);
     std::string words(text, length);
     while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) words.pop_back();
     return words.empty() ? "Input/output error" : words;
@@ -71,6 +87,18 @@ bool is_end_of_console_input(std::string_view line) {
 
 bool is_high_surrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 
+// Reads at least one and at most `room` UTF-16 units typed at a console
+// into `into`, and says how many in `units`. A read that brings none is not
+// the end of the input (only a line holding Ctrl+Z is): the console is read
+// again. Returns the failure, if one stopped it.
+std::optional<IoFailure> read_console_units(HANDLE console, wchar_t* into, DWORD room, DWORD& units) {
+    units = 0;
+    while (units == 0) {
+        if (!windows_calls().read_console(console, into, room, &units, nullptr)) return failure_of(::GetLastError());
+    }
+    return std::nullopt;
+}
+
 // Reads what was typed at a console, as UTF-8, into at most `capacity`
 // (4 or more) bytes. A UTF-16 unit becomes at most three bytes, and a
 // surrogate pair four; a pair is never split between two reads, since half
@@ -79,14 +107,14 @@ ReadResult read_console(HANDLE console, char* into, std::size_t capacity) {
     std::array<wchar_t, 4096> typed;
     const DWORD room = static_cast<DWORD>(std::min(typed.size() - 1, (capacity - 1) / 3));
     DWORD units = 0;
-    if (!::ReadConsoleW(console, typed.data(), room, &units, nullptr)) return {0, failure_of(::GetLastError())};
+    if (const auto failure = read_console_units(console, typed.data(), room, units)) return {0, failure};
     DWORD rest_of_pair = 0;
-    if (units > 0 && is_high_surrogate(typed[units - 1]) &&
-        !::ReadConsoleW(console, typed.data() + units, 1, &rest_of_pair, nullptr)) {
-        return {0, failure_of(::GetLastError())};
+    if (is_high_surrogate(typed[units - 1])) {
+        if (const auto failure = read_console_units(console, typed.data() + units, 1, rest_of_pair)) {
+            return {0, failure};
+        }
     }
     units += rest_of_pair;
-    if (units == 0) return {0, std::nullopt};
     const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, typed.data(), static_cast<int>(units), into,
                                             static_cast<int>(std::min<std::size_t>(capacity, INT_MAX)), nullptr,
                                             nullptr);
@@ -96,20 +124,66 @@ ReadResult read_console(HANDLE console, char* into, std::size_t capacity) {
     return {static_cast<std::size_t>(bytes), std::nullopt};
 }
 
-// Blanks the console's whole buffer in its current colours and puts the
-// cursor at the top left, for consoles that take no escape codes.
-std::optional<IoFailure> clear_with_console_calls(HANDLE console) {
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!::GetConsoleScreenBufferInfo(console, &info)) return failure_of(::GetLastError());
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-    const COORD top_left{0, 0};
-    DWORD done = 0;
-    if (!::FillConsoleOutputCharacterA(console, ' ', cells, top_left, &done) ||
-        !::FillConsoleOutputAttribute(console, info.wAttributes, cells, top_left, &done) ||
-        !::SetConsoleCursorPosition(console, top_left)) {
-        return failure_of(::GetLastError());
+// How many bytes at the end of `text` begin a UTF-8 character that they do
+// not finish (0 to 3): those wait for the rest of the character.
+std::size_t unfinished_character_at_end(std::string_view text) {
+    for (std::size_t back = 1; back <= std::min<std::size_t>(3, text.size()); ++back) {
+        const char byte = text[text.size() - back];
+        if (is_continuation(byte)) continue;
+        const auto continuations = static_cast<std::size_t>(continuation_bytes_after(static_cast<unsigned char>(byte)));
+        return continuations >= back ? back : 0;
+    }
+    return 0;
+}
+
+// At most this many bytes of UTF-8 go to the console in one WriteConsoleW,
+// which older consoles refuse for more than 64 KB; they make no more UTF-16 units.
+constexpr std::size_t console_piece = 4096;
+
+// Writes every one of `count` UTF-16 units to a console, finishing partial writes.
+std::optional<IoFailure> write_console_units(HANDLE console, const wchar_t* units, DWORD count) {
+    while (count > 0) {
+        DWORD put = 0;
+        if (!windows_calls().write_console(console, units, count, &put, nullptr)) return failure_of(::GetLastError());
+        units += put;
+        count -= put;
     }
     return std::nullopt;
+}
+
+// Writes UTF-8 to a console as UTF-16, in pieces that each end with a whole
+// character. The bytes of a character that `bytes` ends inside of are kept
+// in `unfinished` until the next write brings the rest, since each half on
+// its own would come out as U+FFFD; `unfinished` holds those of the last
+// write at the start.
+std::optional<IoFailure> write_to_console(HANDLE console, std::string& unfinished, std::string_view bytes) {
+    std::string text = std::move(unfinished);
+    text.append(bytes);
+    std::string_view whole(text.data(), text.size() - unfinished_character_at_end(text));
+    unfinished = text.substr(whole.size());
+    while (!whole.empty()) {
+        std::size_t piece = std::min(whole.size(), console_piece);
+        if (piece < whole.size()) piece -= unfinished_character_at_end(whole.substr(0, piece));
+        std::array<wchar_t, console_piece> units;
+        const int count = ::MultiByteToWideChar(CP_UTF8, 0, whole.data(), static_cast<int>(piece), units.data(),
+                                                static_cast<int>(units.size()));
+        if (count == 0) return failure_of(::GetLastError());
+        if (const auto failure = write_console_units(console, units.data(), static_cast<DWORD>(count))) return failure;
+        whole.remove_prefix(piece);
+    }
+    return std::nullopt;
+}
+
+// A UTF-16 text as UTF-8 (a lone surrogate becomes U+FFFD).
+std::string utf8_of(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0,
+                                                                    nullptr, nullptr)),
+                     '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                          nullptr);
+    return utf8;
 }
 
 }  // namespace
@@ -131,9 +205,10 @@ FileSink::FileSink(int fd) : fd_(fd), terminal_(is_console(handle_of(fd))), scre
 
 std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
     const HANDLE output = handle_of(fd_);
+    if (terminal_) return write_to_console(output, unfinished_, bytes);
     while (!bytes.empty()) {
         DWORD put = 0;
-        if (!::WriteFile(output, bytes.data(), chunk_of(bytes.size()), &put, nullptr)) {
+        if (!windows_calls().write_file(output, bytes.data(), chunk_of(bytes.size()), &put, nullptr)) {
             return failure_of(::GetLastError());
         }
         bytes.remove_prefix(put);
@@ -141,21 +216,58 @@ std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
     return std::nullopt;
 }
 
-// Escape codes where the console takes them (Windows 10 and later, once
-// asked to); the console's own calls where it refuses.
+// Blanks the console's whole buffer in its current colours and puts the
+// cursor at the top left, with the console's own calls: every Windows
+// console obeys them, while escape codes some consoles show as text, even
+// one that has accepted the mode for them (wine's window console).
 std::optional<IoFailure> FileSink::clear_screen() {
     const HANDLE console = handle_of(fd_);
-    DWORD mode = 0;
-    if (!::GetConsoleMode(console, &mode)) return failure_of(::GetLastError());
-    const DWORD with_escape_codes = mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING;
-    if (mode == with_escape_codes || ::SetConsoleMode(console, with_escape_codes)) return write_all("\x1b[H\x1b[2J");
-    return clear_with_console_calls(console);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!::GetConsoleScreenBufferInfo(console, &info)) return failure_of(::GetLastError());
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    const COORD top_left{0, 0};
+    DWORD done = 0;
+    if (!::FillConsoleOutputCharacterW(console, L' ', cells, top_left, &done) ||
+        !::FillConsoleOutputAttribute(console, info.wAttributes, cells, top_left, &done) ||
+        !::SetConsoleCursorPosition(console, top_left)) {
+        return failure_of(::GetLastError());
+    }
+    return std::nullopt;
 }
 
 CalendarAnswer local_today() {
     SYSTEMTIME now;
     ::GetLocalTime(&now);
     return std::chrono::year{now.wYear} / std::chrono::month{now.wMonth} / std::chrono::day{now.wDay};
+}
+
+DWORD format_system_message(DWORD error, LPSTR text, DWORD room) {
+    return ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, room,
+                            nullptr);
+}
+
+WindowsCalls& windows_calls() {
+    static WindowsCalls calls;
+    return calls;
+}
+
+// The C runtime splits the UTF-16 command line as it splits the ANSI one for
+// main()'s argv (and as it splits it for a wmain() program), so that the
+// arguments are the same but for the characters the code page lacks.
+std::vector<std::string> program_arguments(int, char**) {
+    int count = 0;
+    wchar_t** split = nullptr;
+    wchar_t** environment = nullptr;
+    CRuntimeStartUp start_up{};
+    if (__wgetmainargs(&count, &split, &environment, 0, &start_up) != 0) count = 0;
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(utf8_of(split[i]));
+    return arguments;
+}
+
+std::span<const std::string_view> help_options() {
+    static constexpr std::string_view options[] = {"-h", "--help", "/?"};
+    return options;
 }
 
 std::string_view where_the_rest_is_written() { return "README.txt, beside agecalc.exe, has the rest."; }

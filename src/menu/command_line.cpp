@@ -11,18 +11,28 @@ namespace agecalc {
 
 namespace {
 
-// The help but for its last line, which says where the rest is written on this system.
+// The help up to its options.
 constexpr std::string_view help_text =
     "Usage: agecalc [OPTION]\n"
     "Tells you your age from your date of birth. A menu offers nine calculations:\n"
     "your age in years, in years and months, in years, months and days, and in\n"
     "days, today or on New Year's Eve 1997, and the weekday you were born on.\n"
     "It asks for the day, the month and the last two digits of the year of birth.\n"
-    "\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
-    "\n"
-    "With no option the menu starts; Q quits.\n";
+    "\n";
+
+// The help's options, this system's names for the help among them, with
+// their descriptions lined up; then how the menu starts and, last, where
+// the rest is written on this system.
+std::string help_options_and_end() {
+    std::string help_names;
+    for (const std::string_view name : help_options()) help_names.append(help_names.empty() ? "" : ", ").append(name);
+    std::string version_names = "    --version";
+    const std::size_t width = std::max(help_names.size(), version_names.size()) + 2;
+    help_names.resize(width, ' ');
+    version_names.resize(width, ' ');
+    return "  " + help_names + "show this help and exit\n  " + version_names + "show the version and exit\n\n" +
+           "With no option the menu starts; Q quits.\n" + std::string(where_the_rest_is_written()) + "\n";
+}
 
 constexpr std::string_view version_text =
     "agecalc " AGECALC_VERSION "\n" AGECALC_COPYRIGHT "\n";
@@ -41,9 +51,10 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     using Action = CommandLine::Action;
     if (arguments.empty()) return {};
     const std::string_view first = arguments.front();
-    const Action option = first == "--help" || first == "-h" ? Action::show_help
-                          : first == "--version"             ? Action::show_version
-                                                             : Action::refuse;
+    const bool asks_for_help = std::ranges::find(help_options(), first) != help_options().end();
+    const Action option = asks_for_help          ? Action::show_help
+                          : first == "--version" ? Action::show_version
+                                                 : Action::refuse;
     if (option == Action::refuse) return {Action::refuse, first};
     if (arguments.size() > 1) return {Action::refuse, arguments[1]};
     return {option, {}};
@@ -54,7 +65,7 @@ int run_program(std::span<const std::string_view> arguments, ByteSource& input, 
     const CommandLine command = parse_command_line(arguments);
     switch (command.action) {
         case CommandLine::Action::show_help:
-            return answer(std::string(help_text).append(where_the_rest_is_written()).append("\n"), output, errors);
+            return answer(std::string(help_text).append(help_options_and_end()), output, errors);
         case CommandLine::Action::show_version:
             return answer(version_text, output, errors);
         case CommandLine::Action::refuse:

@@ -1,4 +1,5 @@
 // agecalc: tells a person their age from their date of birth.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -6,7 +7,8 @@
 #include "menu/command_line.h"
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> utf8_arguments = agecalc::program_arguments(argc, argv);
+    const std::vector<std::string_view> arguments(utf8_arguments.begin(), utf8_arguments.end());
     agecalc::FileSource input(0);
     agecalc::FileSink output(1);
     agecalc::FileSink errors(2);

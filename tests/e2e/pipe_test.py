@@ -131,10 +131,12 @@ def scenario_driver_sees_every_prompt(program):
 
 
 def scenario_options(program):
-    # The rest is in the manual page, or on Windows in the README beside the .exe.
-    where_the_rest_is = (b"README.txt, beside agecalc.exe, has the rest.\n" if program[-1].endswith(".exe")
+    # The rest is in the manual page, or on Windows in the README beside the .exe;
+    # and on Windows /? asks for the help too, as it asks every Windows program.
+    on_windows = program[-1].endswith(".exe")
+    where_the_rest_is = (b"README.txt, beside agecalc.exe, has the rest.\n" if on_windows
                          else b"The manual page agecalc(1) has the rest.\n")
-    for option in ("--help", "-h"):
+    for option in ("--help", "-h", "/?") if on_windows else ("--help", "-h"):
         result = run(program + [option], b"")
         expect_outcome(result, 0, b"", option)
         expect(result.stdout.startswith(b"Usage: agecalc [OPTION]\n") and result.stdout.endswith(where_the_rest_is),
@@ -148,15 +150,19 @@ def scenario_options(program):
            f"--version's first line is {first_line!r}")
     refused_cases = ((["-x"], "-x"), (["--help", "more"], "more"), (["--version", "--help"], "--help"),
                      # Escape sequences and a line end are shown, never obeyed nor let forge a line.
-                     (["\x1b]0;title\a\x1b[2J\nagecalc: x"], "\\x1b]0;title\\a\\x1b[2J\\nagecalc: x"))
-    if not program[-1].endswith(".exe"):
-        # A right-to-left override is shown, never let reorder the line; letters
-        # and emoji stand. (Windows hands a program its arguments in the ANSI
-        # code page, which holds none of these.)
-        refused_cases += (([b"a\xe2\x80\xaeb \xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac \xf0\x9f\x98\x80"],
-                           "a\\xe2\\x80\\xaeb \u00e9 \u65e5\u672c \U0001F600"),)
+                     (["\x1b]0;title\a\x1b[2J\nagecalc: x"], "\\x1b]0;title\\a\\x1b[2J\\nagecalc: x"),
+                     # Every character as typed, on Windows too, whatever its code page holds.
+                     (["--h\u00e9llo"], "--h\u00e9llo"), (["--\u00fc\U0001F600"], "--\u00fc\U0001F600"),
+                     (["--\u00c3\u00a9"], "--\u00c3\u00a9"),
+                     # A right-to-left override is shown, never let reorder the line; letters
+                     # and emoji stand.
+                     (["a\u202eb \u00e9 \u65e5\u672c \U0001F600"], "a\\xe2\\x80\\xaeb \u00e9 \u65e5\u672c \U0001F600"))
+    if not on_windows:
+        refused_cases += ((["/?"], "/?"),)
+    # In a UTF-8 locale, in which wine hands a Windows program its arguments as typed.
+    utf8_locale = dict(os.environ, LC_ALL="C.UTF-8")
     for arguments, refused in refused_cases:
-        result = run(program + arguments, b"q")
+        result = run(program + arguments, b"q", env=utf8_locale)
         message = f"agecalc: unrecognized argument '{refused}'\nTry 'agecalc --help' for more information.\n"
         expect_outcome(result, 2, message.encode(), ascii(arguments))
         expect(result.stdout == b"", f"{arguments}: nothing on standard output, got {result.stdout[:60]!r}")

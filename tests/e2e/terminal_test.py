@@ -253,6 +253,39 @@ def scenario_typed_characters_are_one_choice_each(agecalc):
     expect(wrong_choices == 5, f"5 wrong choices for 5 typed characters, not {wrong_choices}")
 
 
+def scenario_arguments_as_typed(agecalc):
+    """A refused argument is shown as it was typed, whatever its characters
+    (on Windows, whatever the console's code page), with status 2; on
+    Windows /? shows the help, with status 0."""
+    on_windows = agecalc[-1].endswith(".exe")
+    arguments = ["--h\u00e9llo", "--\u00c3\u00a9"]
+    # Wine's console on a terminal (wine 8) draws each half of a surrogate
+    # pair as U+FFFD, whatever a program writes; window_console_test.py
+    # finds the pair whole in the console's own buffer.
+    if not on_windows:
+        arguments.append("--\u00fc\U0001F600")
+    for argument in arguments:
+        terminal = Terminal([*agecalc, argument], env={"LC_ALL": "C.UTF-8"})
+        try:
+            status = terminal.wait_for_exit()
+            screen = terminal.screen()
+        finally:
+            terminal.close()
+        expect(screen[:2] == [f"agecalc: unrecognized argument '{argument}'",
+                              "Try 'agecalc --help' for more information."], f"{argument!r} as typed", screen)
+        expect(status == 2, f"{argument!r}: exit status 2, not {status}")
+    if on_windows:
+        terminal = Terminal([*agecalc, "/?"])
+        try:
+            status = terminal.wait_for_exit()
+            screen = terminal.screen()
+        finally:
+            terminal.close()
+        expect(screen[0] == "Usage: agecalc [OPTION]" and any("/?" in line for line in screen), "/? shows the help",
+               screen)
+        expect(status == 0, f"/?: exit status 0, not {status}")
+
+
 def wait_for_file_text(path, text):
     end = time.monotonic() + DEADLINE
     while time.monotonic() < end:

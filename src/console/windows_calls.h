@@ -1,0 +1,30 @@
+// The system calls through which the Windows console finds, reads and
+// writes its standard handles, and words the errors it meets. They are the
+// system's own; a test puts a fake in the place of one to have the system
+// answer as it seldom does (a full disk, a write that takes only part, a
+// read that brings nothing), or to tell the system's words from the
+// console's own where wine's words are the same ("Broken pipe").
+// Only the Windows side of the console and its tests include this.
+#pragma once
+
+#include <windows.h>
+
+namespace agecalc {
+
+// FormatMessageA for a system error code: puts the system's words for
+// `error` into `text`, which has `room` bytes. Returns their length, 0 when
+// the system has none.
+DWORD format_system_message(DWORD error, LPSTR text, DWORD room);
+
+struct WindowsCalls {
+    decltype(&::GetConsoleMode) get_console_mode = &::GetConsoleMode;
+    decltype(&::ReadConsoleW) read_console = &::ReadConsoleW;
+    decltype(&::WriteConsoleW) write_console = &::WriteConsoleW;
+    decltype(&::WriteFile) write_file = &::WriteFile;
+    DWORD (*format_message)(DWORD error, LPSTR text, DWORD room) = &format_system_message;
+};
+
+// The calls in use: the system's, but for any that a test has replaced.
+WindowsCalls& windows_calls();
+
+}  // namespace agecalc

@@ -1,0 +1,167 @@
+// Runs a program in the console that this one was started in and writes
+// down what the console's window shows after each step of typing: the
+// console's own buffer, as ReadConsoleOutputCharacterW reads it, so that a
+// test sees exactly what a person at the window sees.
+//
+// Usage: console_screen_reader STEPS SCREENS PROGRAM [ARGUMENT...]
+//
+// STEPS holds one step a line, in UTF-8: the keys to type (empty for none),
+// a tab, and a text the window must show once the step is done. The keys
+// and a line end go to the program's standard input, a pipe; its standard
+// output and error are the console. Once the window shows the text, and has
+// stayed the same for a moment, the window is written to SCREENS, in UTF-8:
+// "screen", its lines (without trailing blanks), and "cursor X Y" (Y counted
+// from the window's top). After the last step the program's input is closed
+// and "status N" gives its exit status. Every wait has a deadline; one that
+// passes writes "timed out: ..." and ends this program with status 1.
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD deadline_ms = 20000;
+constexpr DWORD poll_ms = 50;
+
+std::string utf8_of(const std::wstring& text) {
+    if (text.empty()) return {};
+    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.data(),
+                                                                    static_cast<int>(text.size()), nullptr, 0,
+                                                                    nullptr, nullptr)),
+                     '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
+                          static_cast<int>(utf8.size()), nullptr, nullptr);
+    return utf8;
+}
+
+// What the console's window shows: its lines, without trailing blanks, and
+// the cursor, from the window's top left.
+struct Screen {
+    std::vector<std::string> lines;
+    SHORT cursor_x = 0;
+    SHORT cursor_y = 0;
+
+    bool operator==(const Screen&) const = default;
+    bool shows(const std::string& text) const {
+        for (const std::string& line : lines) {
+            if (line.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+Screen read_window(HANDLE console) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    Screen screen;
+    if (!::GetConsoleScreenBufferInfo(console, &info)) return screen;
+    const SHORT width = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
+    for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
+        std::wstring cells(static_cast<std::size_t>(width), L' ');
+        DWORD read = 0;
+        ::ReadConsoleOutputCharacterW(console, cells.data(), static_cast<DWORD>(width),
+                                      COORD{info.srWindow.Left, row}, &read);
+        cells.resize(read);
+        cells.erase(cells.find_last_not_of(L' ') + 1);
+        screen.lines.push_back(utf8_of(cells));
+    }
+    screen.cursor_x = static_cast<SHORT>(info.dwCursorPosition.X - info.srWindow.Left);
+    screen.cursor_y = static_cast<SHORT>(info.dwCursorPosition.Y - info.srWindow.Top);
+    return screen;
+}
+
+// Waits until the window shows `text` and then stays unchanged for two
+// polls in a row, so that no write is caught halfway. False on the deadline.
+bool wait_for_settled_window(HANDLE console, const std::string& text, Screen& screen) {
+    const ULONGLONG end = ::GetTickCount64() + deadline_ms;
+    Screen previous;
+    int same = 0;
+    while (::GetTickCount64() < end) {
+        screen = read_window(console);
+        same = screen.shows(text) && screen == previous ? same + 1 : 0;
+        if (same == 2) return true;
+        previous = screen;
+        ::Sleep(poll_ms);
+    }
+    return false;
+}
+
+void write_screen(std::ofstream& out, const Screen& screen) {
+    out << "screen\n";
+    for (const std::string& line : screen.lines) out << line << '\n';
+    out << "cursor " << screen.cursor_x << ' ' << screen.cursor_y << '\n';
+    out.flush();
+}
+
+// The command line that starts PROGRAM with its arguments, each quoted.
+std::wstring command_line_of(int argc, wchar_t** argv, int first) {
+    std::wstring line;
+    for (int i = first; i < argc; ++i) line.append(line.empty() ? L"\"" : L" \"").append(argv[i]).append(L"\"");
+    return line;
+}
+
+HANDLE open_console_output() {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                         OPEN_EXISTING, 0, nullptr);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 4) return 2;
+    std::ifstream steps_file(argv[1], std::ios::binary);
+    std::ofstream out(argv[2], std::ios::binary);
+    const HANDLE console = open_console_output();
+    if (!steps_file || !out || console == INVALID_HANDLE_VALUE) return 2;
+
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE input_read = nullptr;
+    HANDLE input_write = nullptr;
+    if (!::CreatePipe(&input_read, &input_write, &inherited, 0)) return 2;
+    ::SetHandleInformation(input_write, HANDLE_FLAG_INHERIT, 0);
+
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = input_read;
+    start.hStdOutput = console;
+    start.hStdError = console;
+    PROCESS_INFORMATION process{};
+    std::wstring command = command_line_of(argc, argv, 3);
+    if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start, &process)) {
+        out << "cannot start the program: error " << ::GetLastError() << '\n';
+        return 1;
+    }
+    ::CloseHandle(input_read);
+
+    for (std::string step; std::getline(steps_file, step);) {
+        const std::size_t tab = step.find('\t');
+        const std::string keys = step.substr(0, tab);
+        const std::string wanted = tab == std::string::npos ? "" : step.substr(tab + 1);
+        if (!keys.empty()) {
+            const std::string typed = keys + "\n";
+            DWORD written = 0;
+            ::WriteFile(input_write, typed.data(), static_cast<DWORD>(typed.size()), &written, nullptr);
+        }
+        Screen screen;
+        const bool settled = wait_for_settled_window(console, wanted, screen);
+        write_screen(out, screen);
+        if (!settled) {
+            out << "timed out: the window never showed '" << wanted << "' after typing '" << keys << "'\n";
+            ::TerminateProcess(process.hProcess, 1);
+            return 1;
+        }
+    }
+    ::CloseHandle(input_write);
+    if (::WaitForSingleObject(process.hProcess, deadline_ms) != WAIT_OBJECT_0) {
+        out << "timed out: the program did not end\n";
+        ::TerminateProcess(process.hProcess, 1);
+        return 1;
+    }
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    out << "status " << status << '\n';
+    return 0;
+}

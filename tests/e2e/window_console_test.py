@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""End-to-end checks of the Windows agecalc in wine's window console.
+
+Usage: window_console_test.py AGECALC SCENARIO RUNNER...
+
+RUNNER is the command that runs a Windows program (wine, in the build's
+prefix). Each scenario starts an X server of its own (Xvfb, on a display it
+picks itself), and in it agecalc inside wine's window console (wineconsole),
+in a wine desktop of its own, through console_screen_reader.exe (named by AGECALC_SCREEN_READER), which
+types each step into agecalc's input and writes down what the window shows
+once it has settled, from the console's own buffer. The screens must be
+those that a terminal shows (terminal_test.py). Exits 0 on success, 1 on
+failure and 77 (skipped) when Xvfb is not installed.
+"""
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import uuid
+
+from scenarios import Failure, end_group, named_scenarios, run_named_scenario, start
+from terminal_test import MENU, WRONG, expect, expect_menu_at
+
+DEADLINE = 30.0
+ROWS = 25
+
+
+def windows_path(path):
+    """The path under wine's drive Z:, which is the root of this system."""
+    return "Z:" + os.path.abspath(path)
+
+
+def start_x_server():
+    """Starts Xvfb on a free display; returns the process and the display's name."""
+    read_end, write_end = os.pipe()
+    server = start(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
+                   pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    end = time.monotonic() + 10
+    while not number.endswith(b"\n"):
+        if not select.select([read_end], [], [], max(0.0, end - time.monotonic()))[0]:
+            raise Failure("Xvfb did not say which display it took")
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            raise Failure("Xvfb ended without a display")
+        number += chunk
+    os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
+def parse_screens(text):
+    """The screens that console_screen_reader wrote, as (lines, cursor), and
+    the exit status it saw (None when it timed out)."""
+    screens, status = [], None
+    lines = text.split("\n")
+    i = 0
+    while i < len(lines):
+        if lines[i] == "screen":
+            rows = lines[i + 1:i + 1 + ROWS]
+            x, y = lines[i + 1 + ROWS].split()[1:]
+            screens.append((rows, (int(x), int(y))))
+            i += ROWS + 2
+        elif lines[i].startswith("status "):
+            status = int(lines[i].split()[1])
+            i += 1
+        elif lines[i].startswith("timed out") or lines[i].startswith("cannot"):
+            raise Failure(lines[i] + "\nthe screens so far:\n" + text)
+        else:
+            i += 1
+    return screens, status
+
+
+def screens_in_window_console(program, arguments, steps):
+    """Runs `program` (the runner and agecalc) with `arguments` in a window
+    console, one (keys, text to wait for) step at a time; returns its
+    screens and exit status."""
+    *runner, agecalc = program
+    server, display = start_x_server()
+    try:
+        with tempfile.TemporaryDirectory() as folder:
+            steps_file = os.path.join(folder, "steps")
+            screens_file = os.path.join(folder, "screens")
+            with open(steps_file, "w", encoding="utf-8") as out:
+                out.writelines(f"{keys}\t{wanted}\n" for keys, wanted in steps)
+            env = dict(os.environ, DISPLAY=display, LC_ALL="C.UTF-8")
+            # A desktop of its own, whose window wine opens on this X server
+            # whatever display the wine session began with.
+            desktop = f"/desktop=agecalc-{uuid.uuid4().hex},1024x768"
+            console = start([*runner, "explorer", desktop, "wineconsole", os.environ["AGECALC_SCREEN_READER"],
+                             windows_path(steps_file), windows_path(screens_file), windows_path(agecalc), *arguments],
+                            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                console.wait(timeout=DEADLINE)
+            except subprocess.TimeoutExpired:
+                raise Failure(f"the window console did not end within {DEADLINE} s")
+            finally:
+                end_group(console)
+            if not os.path.exists(screens_file):
+                raise Failure("console_screen_reader wrote no screens")
+            with open(screens_file, encoding="utf-8") as written:
+                return parse_screens(written.read())
+    finally:
+        end_group(server)
+
+
+def empty(lines):
+    return all(line == "" for line in lines)
+
+
+def scenario_screens(program):
+    """Each screen starts at the top of a cleared window, as in a terminal:
+    the menu, a wrong choice, a result and the quit text."""
+    result = "You will be 37 years old, on New Year's Eve's, 1997."
+    steps = [("", " Enter choice:"), ("x", WRONG), ("e 98 60", result), ("q", "buton to exit...")]
+    screens, status = screens_in_window_console(program, [], steps)
+    expect(len(screens) == 4, f"4 screens, not {len(screens)}")
+    (menu, menu_cursor), (wrong, wrong_cursor), (answer, answer_cursor), (quit, quit_cursor) = screens
+
+    expect(empty(menu[:8]) and empty(menu[8 + len(MENU):]), "the menu alone, from row 8", menu)
+    expect_menu_at(menu, 8)
+    expect(menu_cursor == (14, 21), f"the cursor after 'Enter choice:', not at {menu_cursor}", menu)
+
+    expect(wrong[2] == WRONG and empty(wrong[:2] + wrong[3:10]), "the message alone on row 2", wrong)
+    expect_menu_at(wrong, 10)
+    expect(wrong_cursor == (14, 23), f"the cursor after 'Enter choice:', not at {wrong_cursor}", wrong)
+
+    expect(answer[2] == result and empty(answer[:2]), "the result alone on row 2", answer)
+    expect(not any("Please enter" in line for line in answer), "no earlier prompt in view", answer)
+    expect_menu_at(answer, ROWS - len(MENU))
+    expect(answer_cursor == (14, 24), f"the cursor after 'Enter choice:', not at {answer_cursor}", answer)
+
+    expect(quit[3:5] == [" Please press and hold 'Alt' buton", " then press 'F4' buton to exit..."],
+           "the quit text on the fourth and fifth lines", quit)
+    expect(empty(quit[:3] + quit[5:]), "an otherwise empty window", quit)
+    expect(quit_cursor == (0, 5), f"the cursor at the start of the line below, not at {quit_cursor}", quit)
+    expect(status == 0, f"exit status 0, not {status}")
+
+
+def scenario_arguments_as_typed(program):
+    """A refused argument is shown as it was typed, whatever its characters,
+    and /? shows the help."""
+    for argument in ("--h\u00e9llo", "--\u00fc\U0001F600", "--\u00c3\u00a9"):
+        screens, status = screens_in_window_console(program, [argument], [("", "for more information.")])
+        lines = screens[0][0]
+        expect(lines[:2] == [f"agecalc: unrecognized argument '{argument}'",
+                             "Try 'agecalc --help' for more information."], f"{argument!r} as typed", lines)
+        expect(status == 2, f"{argument!r}: exit status 2, not {status}")
+    screens, status = screens_in_window_console(program, ["/?"], [("", "has the rest.")])
+    lines = screens[0][0]
+    expect(lines[0] == "Usage: agecalc [OPTION]" and any("/?" in line for line in lines), "/? shows the help", lines)
+    expect(status == 0, f"/?: exit status 0, not {status}")
+
+
+def missing_tool(name):
+    return "Xvfb" if shutil.which("Xvfb") is None else None
+
+
+if __name__ == "__main__":
+    sys.exit(run_named_scenario(named_scenarios(globals()), missing_tool))
