@@ -10,10 +10,12 @@
  *   +N or -N, with an optional unit s, m, h, d or y (365 days): that much
  *     later or earlier than the real time (faketime(1) turns a date it is
  *     given into seconds from now);
- *   @S, S seconds since 1970 (negative before it): the time at start;
- *   @YYYY-MM-DD hh:mm:ss, a local time (TZ applies): the time at start.
- * The clock runs on from there. Unset or empty, the real time is told. Any
- * other value stops the program at start with a message and status 125.
+ *   @S, S seconds since 1970 (negative before it), or @YYYY-MM-DD hh:mm:ss,
+ *     a local time (TZ applies): the time at start, from which the clock
+ *     runs on;
+ *   YYYY-MM-DD hh:mm:ss, a local time: the time, which stands still.
+ * Unset or empty, the real time is told. Any other value stops the program
+ * at start with a message and status 125.
  *
  * It is built for the target with the tests of a cross build only; it is
  * never installed and never part of the program. */
@@ -35,8 +37,11 @@ typedef int clock_function(clockid_t, struct timespec *);
  * been widened to 64 bits (a long narrower than time_t) the 64-bit entry
  * point, which is what the definitions below stand for there too. */
 static clock_function *real_clock_gettime;
-/* What is added to the real time, in seconds. */
+/* What is added to the real time, in seconds; or, where the time stands
+ * still, that time. */
 static int64_t offset_seconds;
+static bool stands_still;
+static int64_t still_seconds;
 
 /* Reads an optional sign and decimal digits, the whole of `text` up to the
  * end or up to one of the characters in `followers`, into *value; returns
@@ -69,12 +74,11 @@ static bool read_offset(const char *text, int64_t *seconds) {
     return !__builtin_mul_overflow(count, unit_seconds[strchr(units, *unit) - units], seconds);
 }
 
-/* Reads an absolute FAKETIME, after its '@' ("-3000000000", "2040-02-29
- * 12:00:00"), into *instant, seconds since 1970; returns whether it is one. */
-static bool read_instant(const char *text, int64_t *instant) {
+/* Reads a local time "YYYY-MM-DD hh:mm:ss" into *instant, seconds since
+ * 1970; returns whether `text` is one. */
+static bool read_local_time(const char *text, int64_t *instant) {
     struct tm local;
     int length = 0;
-    if (read_integer(text, "", instant) != NULL) return true;
     memset(&local, 0, sizeof local);
     if (sscanf(text, "%d-%d-%d %d:%d:%d%n", &local.tm_year, &local.tm_mon, &local.tm_mday, &local.tm_hour,
                &local.tm_min, &local.tm_sec, &length) != 6 ||
@@ -85,6 +89,12 @@ static bool read_instant(const char *text, int64_t *instant) {
     local.tm_isdst = -1;
     *instant = (int64_t)mktime(&local);
     return true;
+}
+
+/* Reads an absolute FAKETIME after its '@' ("-3000000000", "2040-02-29
+ * 12:00:00") into *instant, seconds since 1970; returns whether it is one. */
+static bool read_instant(const char *text, int64_t *instant) {
+    return read_integer(text, "", instant) != NULL || read_local_time(text, instant);
 }
 
 /* Finds the C library's clock and reads FAKETIME, before the program starts. */
@@ -100,6 +110,10 @@ __attribute__((constructor)) static void start_clock(void) {
     /* ISO C has no cast from an object's address to a function's. */
     memcpy(&real_clock_gettime, &found, sizeof found);
     if (faked == NULL || *faked == '\0' || read_offset(faked, &offset_seconds)) return;
+    if (read_local_time(faked, &still_seconds)) {
+        stands_still = true;
+        return;
+    }
     if (*faked == '@' && read_instant(faked + 1, &instant) && real_clock_gettime(CLOCK_REALTIME, &now) == 0) {
         offset_seconds = instant - (int64_t)now.tv_sec;
         return;
@@ -110,7 +124,13 @@ __attribute__((constructor)) static void start_clock(void) {
 
 int clock_gettime(clockid_t clock, struct timespec *now) {
     const int status = real_clock_gettime(clock, now);
-    if (status == 0 && clock == CLOCK_REALTIME) now->tv_sec += (time_t)offset_seconds;
+    if (status != 0 || clock != CLOCK_REALTIME) return status;
+    if (stands_still) {
+        now->tv_sec = (time_t)still_seconds;
+        now->tv_nsec = 0;
+    } else {
+        now->tv_sec += (time_t)offset_seconds;
+    }
     return status;
 }
 
