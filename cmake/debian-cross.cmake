@@ -31,10 +31,17 @@ endif()
 find_program(AGECALC_QEMU qemu-${qemu_processor} REQUIRED)
 # The program's own libraries come from the sysroot: a guest loader left to
 # search the host's folders may load a host library of the same name and
-# hang. A library preloaded into qemu (libfaketime, which fixes the clock
-# that qemu passes on to the program) is kept out of the program's
-# environment, where its loader could only refuse it with a message.
+# hang. The tests fix today with faketime(1), whose libfaketime cannot reach
+# an emulated program (the guest's loader cannot load a host library, and a
+# static qemu loads none), so the guest's loader preloads the tests' own
+# tests/guest_faketime.c instead, which answers the program's time calls
+# from the FAKETIME variable that faketime sets; the tests build it at
+# AGECALC_GUEST_FAKETIME. The host's LD_PRELOAD that faketime sets is kept
+# from qemu (`env -u`): a dynamic qemu (Debian 12) would load libfaketime
+# and shift its own clock, and so the guest's, a second time.
 # The command is kept in the cache for scripts that run the program too.
-set(AGECALC_CROSS_EMULATOR ${AGECALC_QEMU} -L ${sysroot} -E LD_LIBRARY_PATH=${sysroot}/lib -U LD_PRELOAD
+set(AGECALC_GUEST_FAKETIME ${CMAKE_BINARY_DIR}/tests/libagecalc_guest_faketime.so)
+set(AGECALC_CROSS_EMULATOR env -u LD_PRELOAD ${AGECALC_QEMU} -L ${sysroot} -E LD_LIBRARY_PATH=${sysroot}/lib
+                           -E LD_PRELOAD=${AGECALC_GUEST_FAKETIME}
     CACHE INTERNAL "The command that runs a program of this build")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${AGECALC_CROSS_EMULATOR})

@@ -1,0 +1,154 @@
+/* The clock of a program that the tests run under qemu-user: a library that
+ * the emulated program's own loader preloads (cmake/debian-cross.cmake sets
+ * LD_PRELOAD for the guest alone), which answers the program's calls for the
+ * time of day from the FAKETIME variable that faketime(1) sets, as
+ * libfaketime does for a program of this machine. libfaketime itself cannot
+ * do it there: the guest's loader cannot load a library of the host, and a
+ * static qemu (Debian 13 and later) loads none either.
+ *
+ * FAKETIME takes the forms the tests give, each read once at start:
+ *   +N or -N, with an optional unit s, m, h, d or y (365 days): that much
+ *     later or earlier than the real time (faketime(1) turns a date it is
+ *     given into seconds from now);
+ *   @S, S seconds since 1970 (negative before it), or @YYYY-MM-DD hh:mm:ss,
+ *     a local time (TZ applies): the time at start, from which the clock
+ *     runs on;
+ *   YYYY-MM-DD hh:mm:ss, a local time: the time, which stands still.
+ * Unset or empty, the real time is told. Any other value stops the program
+ * at start with a message and status 125.
+ *
+ * It is built for the target with the tests of a cross build only; it is
+ * never installed and never part of the program. */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <stdbool.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+typedef int clock_function(clockid_t, struct timespec *);
+
+/* The C library's own clock_gettime: on a 32-bit processor whose time_t has
+ * been widened to 64 bits (a long narrower than time_t) the 64-bit entry
+ * point, which is what the definitions below stand for there too. */
+static clock_function *real_clock_gettime;
+/* What is added to the real time, in seconds; or, where the time stands
+ * still, that time. */
+static int64_t offset_seconds;
+static bool stands_still;
+static int64_t still_seconds;
+
+/* Reads an optional sign and decimal digits, the whole of `text` up to the
+ * end or up to one of the characters in `followers`, into *value; returns
+ * where it stopped, or NULL when there is no number or it overflows. */
+static const char *read_integer(const char *text, const char *followers, int64_t *value) {
+    char *end;
+    long long number;
+    if (!(*text == '+' || *text == '-' || (*text >= '0' && *text <= '9'))) return NULL;
+    errno = 0;
+    number = strtoll(text, &end, 10);
+    if (end == text || errno != 0) return NULL;
+    if (*end != '\0' && strchr(followers, *end) == NULL) return NULL;
+    *value = number;
+    return end;
+}
+
+/* Reads a relative FAKETIME ("+N", "-3d", "+40000y") into *seconds; returns
+ * whether it is one. */
+static bool read_offset(const char *text, int64_t *seconds) {
+    static const char units[] = "smhdy";
+    static const int64_t unit_seconds[] = {1, 60, 3600, 86400, 365 * 86400};
+    int64_t count;
+    const char *unit = read_integer(text, units, &count);
+    if (unit == NULL) return false;
+    if (*unit == '\0') {
+        *seconds = count;
+        return true;
+    }
+    if (unit[1] != '\0') return false;
+    return !__builtin_mul_overflow(count, unit_seconds[strchr(units, *unit) - units], seconds);
+}
+
+/* Reads a local time "YYYY-MM-DD hh:mm:ss" into *instant, seconds since
+ * 1970; returns whether `text` is one. */
+static bool read_local_time(const char *text, int64_t *instant) {
+    struct tm local;
+    int length = 0;
+    memset(&local, 0, sizeof local);
+    if (sscanf(text, "%d-%d-%d %d:%d:%d%n", &local.tm_year, &local.tm_mon, &local.tm_mday, &local.tm_hour,
+               &local.tm_min, &local.tm_sec, &length) != 6 ||
+        text[length] != '\0')
+        return false;
+    local.tm_year -= 1900;
+    local.tm_mon -= 1;
+    local.tm_isdst = -1;
+    *instant = (int64_t)mktime(&local);
+    return true;
+}
+
+/* Reads an absolute FAKETIME after its '@' ("-3000000000", "2040-02-29
+ * 12:00:00") into *instant, seconds since 1970; returns whether it is one. */
+static bool read_instant(const char *text, int64_t *instant) {
+    return read_integer(text, "", instant) != NULL || read_local_time(text, instant);
+}
+
+/* Finds the C library's clock and reads FAKETIME, before the program starts. */
+__attribute__((constructor)) static void start_clock(void) {
+    const char *faked = getenv("FAKETIME");
+    void *found = dlsym(RTLD_NEXT, sizeof(long) < sizeof(time_t) ? "__clock_gettime64" : "clock_gettime");
+    int64_t instant;
+    struct timespec now;
+    if (found == NULL) {
+        fprintf(stderr, "guest_faketime: no clock_gettime in the C library: %s\n", dlerror());
+        _exit(125);
+    }
+    /* ISO C has no cast from an object's address to a function's. */
+    memcpy(&real_clock_gettime, &found, sizeof found);
+    if (faked == NULL || *faked == '\0' || read_offset(faked, &offset_seconds)) return;
+    if (read_local_time(faked, &still_seconds)) {
+        stands_still = true;
+        return;
+    }
+    if (*faked == '@' && read_instant(faked + 1, &instant) && real_clock_gettime(CLOCK_REALTIME, &now) == 0) {
+        offset_seconds = instant - (int64_t)now.tv_sec;
+        return;
+    }
+    fprintf(stderr, "guest_faketime: cannot read FAKETIME=\"%s\"\n", faked);
+    _exit(125);
+}
+
+int clock_gettime(clockid_t clock, struct timespec *now) {
+    const int status = real_clock_gettime(clock, now);
+    if (status != 0 || clock != CLOCK_REALTIME) return status;
+    if (stands_still) {
+        now->tv_sec = (time_t)still_seconds;
+        now->tv_nsec = 0;
+    } else {
+        now->tv_sec += (time_t)offset_seconds;
+    }
+    return status;
+}
+
+time_t time(time_t *now) {
+    struct timespec faked;
+    clock_gettime(CLOCK_REALTIME, &faked);
+    if (now != NULL) *now = faked.tv_sec;
+    return faked.tv_sec;
+}
+
+int gettimeofday(struct timeval *restrict now, void *restrict zone) {
+    struct timespec faked;
+    const int status = clock_gettime(CLOCK_REALTIME, &faked);
+    if (status == 0) {
+        now->tv_sec = faked.tv_sec;
+        now->tv_usec = (suseconds_t)(faked.tv_nsec / 1000);
+    }
+    /* The C library's answer for the obsolete zone: none. */
+    if (zone != NULL) memset(zone, 0, sizeof(struct timezone));
+    return status;
+}
