@@ -1,5 +1,6 @@
 #include "menu/command_line.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
