@@ -52,7 +52,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     using Action = CommandLine::Action;
     if (arguments.empty()) return {};
     const std::string_view first = arguments.front();
-    const bool asks_for_help = std::ranges::find(help_options(), first) != help_options().end();
+    const std::span<const std::string_view> help_names = help_options();
+    const bool asks_for_help = std::find(help_names.begin(), help_names.end(), first) != help_names.end();
     const Action option = asks_for_help          ? Action::show_help
                           : first == "--version" ? Action::show_version
                                                  : Action::refuse;
