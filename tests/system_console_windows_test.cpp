@@ -3,9 +3,10 @@
 // console, not a pipe nor the NUL device), what is typed at a console
 // arriving as UTF-8 and what is written to one going as UTF-16, Ctrl+Z on a
 // line of its own ending the input typed at a console, clearing a console
-// with its own calls, and /? asking for the help. What the system seldom
-// does (a full disk, a write that takes only part, a read that brings
-// nothing) comes from fakes put in the place of the system's calls.
+// with its own calls, /? asking for the help, and the local date at the
+// edges of the calendar. What the system seldom does (a full disk, a write
+// that takes only part, a read that brings nothing, a clock before 1900)
+// comes from fakes put in the place of the system's calls.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -99,7 +100,17 @@ BOOL WINAPI fake_console_mode(HANDLE, LPDWORD mode) {
     return TRUE;
 }
 
-BOOL WINAPI fake_read_console(HANDLE, LPVOID into, DWORD room, LPDWORD units, LPVOID) {
+// The type of ReadConsoleW's last parameter, which older mingw-w64 headers
+// declare as LPVOID and newer ones as PCONSOLE_READCONSOLE_CONTROL.
+template <typename>
+struct LastOfFiveParameters;
+template <typename Result, typename A, typename B, typename C, typename D, typename E>
+struct LastOfFiveParameters<Result (*)(A, B, C, D, E)> {
+    using type = E;
+};
+using ReadConsoleControl = LastOfFiveParameters<decltype(WindowsCalls::read_console)>::type;
+
+BOOL WINAPI fake_read_console(HANDLE, LPVOID into, DWORD room, LPDWORD units, ReadConsoleControl) {
     fake.rooms.push_back(room);
     if (fake.typed.empty()) {
         ::SetLastError(ERROR_OPERATION_ABORTED);
@@ -447,6 +458,48 @@ TEST(WindowsCommandLine, SlashQuestionMarkShowsTheHelpThatNamesIt) {
     EXPECT_NE(help.find("  -h, --help, /?  show this help and exit\n      --version   show the version and exit\n"),
               std::string::npos)
         << help;
+}
+
+// The local date that the fake clock below gives.
+SYSTEMTIME fake_now{};
+
+void WINAPI fake_local_time(LPSYSTEMTIME now) { *now = fake_now; }
+
+// Today is the system's local date at every edge of the calendar: the first
+// day of 1900 and the last second of 1969 count as any other day, as does
+// the last day that Windows' clock holds; a day before 1900 ends the session
+// before any question.
+TEST(WindowsClock, TodayIsTheLocalDateAndADayBefore1900EndsTheSession) {
+    const struct {
+        WORD year, month, day, hour, minute, second;
+        std::string_view typed;
+        int status;
+        std::string_view wanted;  // in the output, or the whole of standard error when the status is 1
+    } cases[] = {
+        {1969, 12, 31, 23, 59, 59, "d 1 1 60 q", 0, "\n\n You are 3652 day(s) old.\n"},
+        {1900, 1, 1, 0, 0, 0, "d 1 1 1 0 q", 0, "\n YEAR must be two digit in range 00-0\n"},
+        {1900, 1, 1, 0, 0, 0, "d 1 1 0 q", 0, "\n\n You are 0 day(s) old.\n"},
+        {30827, 12, 31, 23, 59, 59, "d 31 12 28927 q", 0, "\n\n You are 0 day(s) old.\n"},
+        {1899, 12, 31, 23, 59, 59, "d 1 1 0 q", 1, "agecalc: cannot use the clock: its date 1899-12-31 is before 1900\n"},
+        {1601, 1, 1, 0, 0, 0, "a 1 1 0 q", 1, "agecalc: cannot use the clock: its date 1601-01-01 is before 1900\n"},
+    };
+    Replaced<decltype(WindowsCalls::get_local_time)> clock{windows_calls().get_local_time, fake_local_time};
+    for (const auto& c : cases) {
+        fake_now = SYSTEMTIME{c.year, c.month, 0, c.day, c.hour, c.minute, c.second, 0};
+        StringSource input(c.typed);
+        StringSink output;
+        StringSink errors;
+        const int status = run_program({}, input, output, errors, local_today);
+        const std::string when = std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day);
+        EXPECT_EQ(status, c.status) << when;
+        if (c.status == 0) {
+            EXPECT_NE(output.text().find(c.wanted), std::string::npos) << when << ": " << output.text();
+            EXPECT_EQ(errors.text(), "") << when;
+        } else {
+            EXPECT_EQ(errors.text(), c.wanted) << when;
+            EXPECT_EQ(output.text().find("Please enter"), std::string::npos) << when << ": a question was asked";
+        }
+    }
 }
 
 TEST(WindowsScreen, NeitherTheNulDeviceNorAPipeIsAScreen) {

@@ -237,7 +237,7 @@ std::optional<IoFailure> FileSink::clear_screen() {
 
 CalendarAnswer local_today() {
     SYSTEMTIME now;
-    ::GetLocalTime(&now);
+    windows_calls().get_local_time(&now);
     return std::chrono::year{now.wYear} / std::chrono::month{now.wMonth} / std::chrono::day{now.wDay};
 }
 

@@ -1,8 +1,10 @@
 // The system calls through which the Windows console finds, reads and
-// writes its standard handles, and words the errors it meets. They are the
+// writes its standard handles, words the errors it meets, and reads the
+// local date. They are the
 // system's own; a test puts a fake in the place of one to have the system
 // answer as it seldom does (a full disk, a write that takes only part, a
-// read that brings nothing), or to tell the system's words from the
+// read that brings nothing, a clock at the edge of
+// the calendar), or to tell the system's words from the
 // console's own where wine's words are the same ("Broken pipe").
 // Only the Windows side of the console and its tests include this.
 #pragma once
@@ -21,6 +23,7 @@ struct WindowsCalls {
     decltype(&::ReadConsoleW) read_console = &::ReadConsoleW;
     decltype(&::WriteConsoleW) write_console = &::WriteConsoleW;
     decltype(&::WriteFile) write_file = &::WriteFile;
+    decltype(&::GetLocalTime) get_local_time = &::GetLocalTime;
     DWORD (*format_message)(DWORD error, LPSTR text, DWORD room) = &format_system_message;
 };
 

@@ -387,6 +387,23 @@ def expect_session_ended_by_the_clock(result, errors, what):
            f"{what}: output ends {result.stdout[-60:]!r}")
 
 
+# The clocks of the local-date test that stand before 1970.
+BEFORE_1970 = (["-f", "1969-12-31 23:59:59"], ["-f", "1900-01-01 00:00:00"], ["-f", "1899-12-31 23:59:59"],
+               ["@-3000000000"])
+
+
+def clock_before_1970_runs(program):
+    """Whether the program can be started with a clock before 1970: anywhere
+    but under wine 10 or later, which hangs starting a program with such a
+    clock (wine 8 runs it; the Windows build's unit tests give its clock the
+    same dates through a fake)."""
+    if not program[-1].endswith(".exe"):
+        return True
+    version = run(program[:-1] + ["--version"], b"").stdout.decode(errors="replace")
+    major = version.removeprefix("wine-").split(".")[0]
+    return not (major.isdigit() and int(major) >= 10)
+
+
 def scenario_today_is_the_local_date(program):
     """Today is the local date, not the UTC one, where the two differ; also
     past 2038, which a 32-bit time_t cannot reach, and in 2106, which an
@@ -424,6 +441,9 @@ def scenario_today_is_the_local_date(program):
         (["-f", "1899-12-31 23:59:59"], before_1900(b"1899-12-31")),
         (["@-3000000000"], before_1900(b"1874-12-07")),  # 18:40 UTC
     ]
+    if not clock_before_1970_runs(program):
+        cases = [case for case in cases if case[1] not in BEFORE_1970]
+        ended = [case for case in ended if case[0] not in BEFORE_1970]
     if not on_windows:
         # Windows' clock ends in 30828, before the last day of the calendar,
         # 32767-12-31, and the first day past it (both at 12:00 UTC).
