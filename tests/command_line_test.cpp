@@ -9,24 +9,11 @@
 #include "console/memory_streams.h"
 #include "console/system_console.h"
 #include "menu/command_line.h"
+#include "session.h"
 #include "texts.h"
 
 namespace agecalc::testing {
 namespace {
-
-struct ProgramRun {
-    std::string output;
-    std::string errors;
-    int status;
-};
-
-ProgramRun run_with(const std::vector<std::string_view>& arguments, std::size_t output_fails_after = never) {
-    StringSource input("q");
-    StringSink output(std::nullopt, output_fails_after);
-    StringSink errors;
-    const int status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); });
-    return {output.text(), errors.text(), status};
-}
 
 TEST(CommandLine, NoArgumentsStartTheMenu) {
     const ProgramRun run = run_with({});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -10,6 +11,7 @@
 
 #include "console/console.h"
 #include "console/memory_streams.h"
+#include "menu/command_line.h"
 #include "menu/menu.h"
 
 namespace agecalc::testing {
@@ -49,6 +51,23 @@ inline SessionResult run_session(std::string_view typed, Calendar calendar) {
 
 inline SessionResult run_session(std::string_view typed, std::chrono::year_month_day today = date(1997, 3, 15)) {
     return run_session(typed, [today] { return today; });
+}
+
+// What the whole program did, started with `arguments` on the input "q".
+struct ProgramRun {
+    std::string output;
+    std::string errors;
+    int status;
+};
+
+// Runs the whole program with `arguments` on the input "q", today 15 March
+// 1997; its output fails after `output_fails_after` bytes.
+inline ProgramRun run_with(const std::vector<std::string_view>& arguments, std::size_t output_fails_after = never) {
+    StringSource input("q");
+    StringSink output(std::nullopt, output_fails_after);
+    StringSink errors;
+    const int status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); });
+    return {output.text(), errors.text(), status};
 }
 
 // The text between the last clear and the next menu: the result line of a

@@ -350,25 +350,19 @@ TEST(ProgramArguments, AreTheBytesGivenAfterTheProgramsName) {
 
 // The help names -h and --help, with the descriptions of the options lined up.
 TEST(PosixCommandLine, TheHelpNamesItsOptionsLinedUp) {
-    StringSource input("q");
-    StringSink output;
-    StringSink errors;
-    const std::vector<std::string_view> arguments{"--help"};
-    EXPECT_EQ(run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); }), 0);
-    EXPECT_NE(output.text().find("\n  -h, --help     show this help and exit\n      --version  show the version and exit\n"),
+    const ProgramRun run = run_with({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("\n  -h, --help     show this help and exit\n      --version  show the version and exit\n"),
               std::string::npos)
-        << output.text();
+        << run.output;
 }
 
 // /?, which asks a Windows program for its help, is no option here.
 TEST(PosixCommandLine, SlashQuestionMarkIsRefused) {
-    StringSource input("q");
-    StringSink output;
-    StringSink errors;
-    const std::vector<std::string_view> arguments{"/?"};
-    EXPECT_EQ(run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); }), 2);
-    EXPECT_EQ(output.text(), "");
-    EXPECT_EQ(errors.text(), "agecalc: unrecognized argument '/?'\nTry 'agecalc --help' for more information.\n");
+    const ProgramRun run = run_with({"/?"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "agecalc: unrecognized argument '/?'\nTry 'agecalc --help' for more information.\n");
 }
 
 }  // namespace

@@ -442,22 +442,13 @@ TEST(WindowsConsoleWrites, ALongTextGoesInPiecesAndAWriteThatTakesOnlyPartIsFini
 
 // On Windows /? asks for the help as --help does, and the help names it.
 TEST(WindowsCommandLine, SlashQuestionMarkShowsTheHelpThatNamesIt) {
-    const auto help_for = [](std::string_view option, int& status) {
-        StringSource input("q");
-        StringSink output;
-        StringSink errors;
-        const std::vector<std::string_view> arguments{option};
-        status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); });
-        EXPECT_EQ(errors.text(), "");
-        return output.text();
-    };
-    int status = -1;
-    const std::string help = help_for("/?", status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(help, help_for("--help", status));
-    EXPECT_NE(help.find("  -h, --help, /?  show this help and exit\n      --version   show the version and exit\n"),
+    const ProgramRun run = run_with({"/?"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, run_with({"--help"}).output);
+    EXPECT_NE(run.output.find("  -h, --help, /?  show this help and exit\n      --version   show the version and exit\n"),
               std::string::npos)
-        << help;
+        << run.output;
 }
 
 // The local date that the fake clock below gives.
