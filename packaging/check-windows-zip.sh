@@ -52,6 +52,19 @@ build_wine_processes() {
     grep -l -z -x -F "WINEPREFIX=$build/wine" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
 }
 
+# The build's wine processes that are still running once those on their way
+# out have had 30 s to end: a stopped server's clients end a moment after it
+# has been told to stop.
+lasting_wine_processes() {
+    local left
+    for _ in $(seq 60); do
+        left=$(build_wine_processes)
+        [ -z "$left" ] && return 0
+        sleep 0.5
+    done
+    for pid in $left; do tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null && echo; done
+}
+
 echo "-- the workflow printed none of wine's messages and left no wine process running"
 # Wine's debug channels ("0024:err:..."), its loader's and its wrapper's
 # words, and the errors of the libraries that its background processes load
@@ -59,8 +72,8 @@ echo "-- the workflow printed none of wine's messages and left no wine process r
 wine_messages='^[0-9a-f]{4}:(err|fixme|warn|trace):|^wine: |wine32 is missing|^error: '
 wine_said=$(grep -E "$wine_messages" "$workflow_log" || true)
 [ -z "$wine_said" ] || fail "wine's own messages in the workflow's output: $wine_said"
-left=$(build_wine_processes)
-[ -z "$left" ] || fail "wine processes left running: $(for pid in $left; do tr '\0' ' ' <"/proc/$pid/cmdline"; echo; done)"
+left=$(lasting_wine_processes)
+[ -z "$left" ] || fail "wine processes left running: $left"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=agecalc-$version-windows-x86_64
@@ -195,6 +208,6 @@ done
 end_to_end terminal_test.py typed_characters_are_one_choice_each
 
 "${in_build_wine[@]}" "$wineserver" -w
-left=$(build_wine_processes)
+left=$(lasting_wine_processes)
 [ -z "$left" ] || fail "wine processes left running by this check: $left"
 echo "-- Windows zip checks passed"
