@@ -394,9 +394,10 @@ BEFORE_1970 = (["-f", "1969-12-31 23:59:59"], ["-f", "1900-01-01 00:00:00"], ["-
 
 def clock_before_1970_runs(program):
     """Whether the program can be started with a clock before 1970: anywhere
-    but under wine 10 or later, which hangs starting a program with such a
-    clock (wine 8 runs it; the Windows build's unit tests give its clock the
-    same dates through a fake)."""
+    but under wine 10 or later, whose time-zone look-up fails for a year
+    before 1970 and leaves the next one waiting for ever, so the program
+    hangs at its first reading of the clock (wine 8 runs it; the Windows
+    build's unit tests give its clock the same dates through a fake)."""
     if not program[-1].endswith(".exe"):
         return True
     version = run(program[:-1] + ["--version"], b"").stdout.decode(errors="replace")
