@@ -33,8 +33,7 @@ struct EntryRules {
 // The dialogue's rules for menu key `key` ('A' to 'I', upper case). The keys
 // A to D measure on `today`, which must be given for them and be in 1900 or
 // later: their year bound is today's year less 1900 and a birth after today
-// is refused. The other
-// keys do not use `today`.
+// is refused. The other keys do not use `today`.
 EntryRules entry_rules(char key, std::optional<std::chrono::year_month_day> today = std::nullopt);
 
 // What the dialogue hands over. Numbers a variant does not ask keep their
