@@ -210,7 +210,8 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
         except (BrokenPipeError, ValueError):
             pass
 
-    threading.Thread(target=type_endlessly, daemon=True).start()
+    typist = threading.Thread(target=type_endlessly, daemon=True)
+    typist.start()
     process.stdout.read(100)
     process.stdout.close()
     try:
@@ -218,6 +219,14 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
     except subprocess.TimeoutExpired:
         end_group(process)
         raise Failure("the program went on writing to a pipe that nobody reads")
+    # The typist meets the closed pipe and ends; its input pipe is closed here,
+    # what it still holds dropped, so that nothing is left to flush into a
+    # closed pipe when the script ends (which Python 3.14 may then abort on).
+    typist.join()
+    try:
+        process.stdin.close()
+    except BrokenPipeError:
+        pass
     return status, process.stderr.read()
 
 
