@@ -6,14 +6,15 @@
  * do it there: the guest's loader cannot load a library of the host, and a
  * static qemu (Debian 13 and later) loads none either.
  *
- * FAKETIME takes the forms the tests give, each read once at start:
- *   +N or -N, with an optional unit s, m, h, d or y (365 days): that much
- *     later or earlier than the real time (faketime(1) turns a date it is
- *     given into seconds from now);
- *   @S, S seconds since 1970 (negative before it), or @YYYY-MM-DD hh:mm:ss,
- *     a local time (TZ applies): the time at start, from which the clock
- *     runs on;
- *   YYYY-MM-DD hh:mm:ss, a local time: the time, which stands still.
+ * FAKETIME takes the forms that faketime(1) hands on for the tests, each
+ * read once at start:
+ *   +N or -N: N seconds later or earlier than the real time (faketime(1)
+ *     turns a date it is given, "@S" or "YYYY-MM-DD hh:mm:ss", into that);
+ *   +Ny or -Ny: N years of 365 days (what `faketime -f +40000y` passes);
+ *   YYYY-MM-DD hh:mm:ss, a local time (TZ applies): what `faketime -f`
+ *     passes, a time that stands still.
+ * Only the real-time clock is shifted; every other clock (CLOCK_MONOTONIC,
+ * say) tells what the C library tells.
  * Unset or empty, the real time is told. Any other value stops the program
  * at start with a message and status 125.
  *
@@ -43,35 +44,21 @@ static int64_t offset_seconds;
 static bool stands_still;
 static int64_t still_seconds;
 
-/* Reads an optional sign and decimal digits, the whole of `text` up to the
- * end or up to one of the characters in `followers`, into *value; returns
- * where it stopped, or NULL when there is no number or it overflows. */
-static const char *read_integer(const char *text, const char *followers, int64_t *value) {
-    char *end;
-    long long number;
-    if (!(*text == '+' || *text == '-' || (*text >= '0' && *text <= '9'))) return NULL;
-    errno = 0;
-    number = strtoll(text, &end, 10);
-    if (end == text || errno != 0) return NULL;
-    if (*end != '\0' && strchr(followers, *end) == NULL) return NULL;
-    *value = number;
-    return end;
-}
-
-/* Reads a relative FAKETIME ("+N", "-3d", "+40000y") into *seconds; returns
- * whether it is one. */
+/* Reads a relative FAKETIME ("+N", "-N", "+40000y": a sign, decimal digits
+ * and an optional y) into *seconds; returns whether it is one that fits. */
 static bool read_offset(const char *text, int64_t *seconds) {
-    static const char units[] = "smhdy";
-    static const int64_t unit_seconds[] = {1, 60, 3600, 86400, 365 * 86400};
-    int64_t count;
-    const char *unit = read_integer(text, units, &count);
-    if (unit == NULL) return false;
+    static const int64_t year_seconds = 365 * 86400;
+    char *unit;
+    long long count;
+    if (*text != '+' && *text != '-') return false;
+    errno = 0;
+    count = strtoll(text, &unit, 10);
+    if (unit == text || errno != 0) return false;
     if (*unit == '\0') {
         *seconds = count;
         return true;
     }
-    if (unit[1] != '\0') return false;
-    return !__builtin_mul_overflow(count, unit_seconds[strchr(units, *unit) - units], seconds);
+    return unit[0] == 'y' && unit[1] == '\0' && !__builtin_mul_overflow((int64_t)count, year_seconds, seconds);
 }
 
 /* Reads a local time "YYYY-MM-DD hh:mm:ss" into *instant, seconds since
@@ -91,18 +78,10 @@ static bool read_local_time(const char *text, int64_t *instant) {
     return true;
 }
 
-/* Reads an absolute FAKETIME after its '@' ("-3000000000", "2040-02-29
- * 12:00:00") into *instant, seconds since 1970; returns whether it is one. */
-static bool read_instant(const char *text, int64_t *instant) {
-    return read_integer(text, "", instant) != NULL || read_local_time(text, instant);
-}
-
 /* Finds the C library's clock and reads FAKETIME, before the program starts. */
 __attribute__((constructor)) static void start_clock(void) {
     const char *faked = getenv("FAKETIME");
     void *found = dlsym(RTLD_NEXT, sizeof(long) < sizeof(time_t) ? "__clock_gettime64" : "clock_gettime");
-    int64_t instant;
-    struct timespec now;
     if (found == NULL) {
         fprintf(stderr, "guest_faketime: no clock_gettime in the C library: %s\n", dlerror());
         _exit(125);
@@ -112,10 +91,6 @@ __attribute__((constructor)) static void start_clock(void) {
     if (faked == NULL || *faked == '\0' || read_offset(faked, &offset_seconds)) return;
     if (read_local_time(faked, &still_seconds)) {
         stands_still = true;
-        return;
-    }
-    if (*faked == '@' && read_instant(faked + 1, &instant) && real_clock_gettime(CLOCK_REALTIME, &now) == 0) {
-        offset_seconds = instant - (int64_t)now.tv_sec;
         return;
     }
     fprintf(stderr, "guest_faketime: cannot read FAKETIME=\"%s\"\n", faked);
