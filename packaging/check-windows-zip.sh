@@ -126,7 +126,7 @@ done
 readme=$(tr -d '\r' <"$work/$name/README.txt")
 grep -q "console window" <<<"$readme" && grep -q "date of birth" <<<"$readme" ||
     fail "README.txt says neither how to run agecalc nor what it does"
-echo "-- README.txt lists the keys A to I and Q as the README does, and names -h, /?, Alt+F4 and LF line ends"
+echo "-- README.txt lists the keys A to I and Q as the README does, names -h, /?, Alt+F4 and LF line ends, and tells what a Windows user needs to know"
 keys=$(sed -n 's/^| \([A-Z]\) | \(.*\) |$/\1 \2/p' "$top/README.md")
 [ "$(wc -l <<<"$keys")" = 10 ] || fail "README.md's table of keys has not 10 rows: $keys"
 while read -r key words; do
