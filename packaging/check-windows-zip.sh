@@ -8,11 +8,17 @@
 #   their names and dated by debian/changelog's top entry, the text files
 #   with Windows' line ends;
 # - README.txt lists the keys of the README's table with their words, and
-#   names -h, /?, Alt+F4 and the LF line ends of redirected output;
+#   names -h, /?, Alt+F4 and the LF line ends of redirected output, the
+#   dialogue's rules (28 days in February, 105 for 2005), the input a file
+#   or pipe must hold (UTF-8; cmd's type for PowerShell's UTF-16), Ctrl+Z
+#   at a console, how a refused argument is shown (\xHH), the exit
+#   statuses and the missing signature, in lines that fit 80 columns;
 # - agecalc.exe is a Release build (optimised as on Linux), stripped, has no
 #   debug section and holds no path of the build machine;
-# - agecalc.exe carries a version resource with the project's version and
-#   --version's copyright line, and a manifest (asInvoker, Windows 7 to 11);
+# - agecalc.exe carries a version resource with the project's version,
+#   --version's copyright line and debian/control's maintainer as company,
+#   and a manifest (agecalc's four-part version for amd64, asInvoker,
+#   Windows 7 to 11);
 #   its PE time stamp is the date of debian/changelog's top entry, and its PE
 #   checksum is right;
 # - the same tree, copied into another folder and built and packed there
@@ -77,6 +83,27 @@ left=$(lasting_wine_processes)
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=agecalc-$version-windows-x86_64
+# Checks that README.txt (its text in README, without CRs) fits an
+# 80-column window and tells a Windows user what the program does not show
+# by itself: February's 28 days, the year 105 meaning 2005, the input a file
+# or a pipe must hold (UTF-8, not PowerShell 5.1's UTF-16, which cmd's type
+# turns into text), Ctrl+Z ending the input at a console only, how a
+# refused argument is shown (\xHH, and a backslash doubled), every exit
+# status, and that the .exe is not signed. A sentence may be wrapped
+# anywhere, so the words are looked for in the text as one line.
+check_readme_facts() {
+    local wide one_line
+    wide=$(awk 'length > 79 {print FNR ": " $0}' <<<"$1")
+    [ -z "$wide" ] || fail "README.txt has lines wider than 79 columns: $wide"
+    one_line=$(tr -s ' \n' '  ' <<<"$1")
+    for words in "at most 28 days" "range 1-28 for Feb." "105 is 2005" "ASCII or UTF-8" "PowerShell 5.1" "UTF-16" \
+                 '"type answers.txt | agecalc"' "Ctrl+Z ends the input at a console only" "\xHH" \
+                 "'C:\\\\Users\\\\me'" " 0 after Q" " 1 when the input ends in the middle" \
+                 " 2 for an argument it does not understand" "no digital signature" "SmartScreen"; do
+        grep -q -F -- "$words" <<<"$one_line" || fail "README.txt never says '$words'"
+    done
+}
+
 echo "-- $name.zip holds agecalc.exe, LICENSE.txt and README.txt"
 [ -f "$build/$name.zip" ] || fail "no $build/$name.zip"
 unzip -q "$build/$name.zip" -d "$work"
@@ -99,7 +126,7 @@ done
 readme=$(tr -d '\r' <"$work/$name/README.txt")
 grep -q "console window" <<<"$readme" && grep -q "date of birth" <<<"$readme" ||
     fail "README.txt says neither how to run agecalc nor what it does"
-echo "-- README.txt lists the keys A to I and Q as the README does, and names -h, /?, Alt+F4 and LF line ends"
+echo "-- README.txt lists the keys A to I and Q as the README does, names -h, /?, Alt+F4 and LF line ends, and tells what a Windows user needs to know"
 keys=$(sed -n 's/^| \([A-Z]\) | \(.*\) |$/\1 \2/p' "$top/README.md")
 [ "$(wc -l <<<"$keys")" = 10 ] || fail "README.md's table of keys has not 10 rows: $keys"
 while read -r key words; do
@@ -110,6 +137,7 @@ done <<<"$keys"
 for words in "agecalc -h" "agecalc /?" "Alt+F4" "LF line ends"; do
     grep -q -F -- "$words" <<<"$readme" || fail "README.txt never says '$words'"
 done
+check_readme_facts "$readme"
 
 exe=$work/$name/agecalc.exe
 echo "-- agecalc.exe is an optimised build, stripped, with no debug section and no path of the build machine"
@@ -122,6 +150,37 @@ texts=$( { strings -a "$exe"; strings -a -e l "$exe"; } )
 paths=$(grep -F -e "$top" -e "$build" <<<"$texts" || grep -E '(^|[^[:alnum:]_.])/(usr|home|root|tmp|build|work|opt)/' <<<"$texts" || true)
 [ -z "$paths" ] || fail "paths of the build machine: $paths"
 
+# Checks the application manifest in RESOURCES (windres's decompiled
+# resources of agecalc.exe): its assemblyIdentity names agecalc with the
+# four-part VERSION and the x64 processor (amd64), it asks for the rights of
+# whoever starts it (asInvoker), and it names exactly Windows 7, 8, 8.1 and
+# 10 (which 11 shares) as supported.
+check_manifest() {
+    # windres writes the manifest as C strings, one a line, each quote doubled.
+    sed -n '/^1 24 \/\* RT_MANIFEST \*\//,/^END$/ s/^ *"\(.*\)"$/\1/p' <<<"$1" | sed 's/""/"/g; s/\\n$//' |
+        python3 -c '
+import sys, xml.etree.ElementTree as tree
+version = sys.argv[1]
+asm, compatibility = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:compatibility.v1}"
+manifest = tree.fromstring(sys.stdin.read())
+identity = manifest.find(asm + "assemblyIdentity")
+problems = []
+wanted = {"type": "win32", "name": "agecalc", "version": version, "processorArchitecture": "amd64"}
+if identity is None or {key: identity.get(key) for key in wanted} != wanted:
+    problems.append(f"assemblyIdentity is {None if identity is None else identity.attrib}, not {wanted}")
+levels = [element.get("level") for element in manifest.iter("{urn:schemas-microsoft-com:asm.v3}requestedExecutionLevel")]
+if levels != ["asInvoker"]:
+    problems.append(f"the execution levels asked for are {levels}, not asInvoker")
+systems = sorted(element.get("Id") for element in manifest.iter(compatibility + "supportedOS"))
+windows_7_to_11 = sorted(["{35138b9a-5d96-4fbd-8e2d-a2440225f93a}", "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",
+                          "{1f676c76-80e1-4239-95bb-83d0f6d0da78}", "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"])
+if systems != windows_7_to_11:
+    problems.append(f"the supported systems are {systems}, not those of Windows 7 to 11: {windows_7_to_11}")
+if problems:
+    sys.exit("\n".join(problems))
+' "$2" || fail "the manifest is wrong"
+}
+
 echo "-- agecalc.exe has a version resource and a manifest"
 resources=$(x86_64-w64-mingw32-windres -i "$exe" -O rc)
 copyright=$("$linux_agecalc" --version | sed -n 2p)
@@ -130,16 +189,12 @@ for line in "FILEVERSION $major, $minor, $patch, 0" "PRODUCTVERSION $major, $min
             "VALUE \"FileVersion\", \"$version\"" "VALUE \"ProductVersion\", \"$version\"" \
             "VALUE \"ProductName\", \"agecalc\"" "VALUE \"OriginalFilename\", \"agecalc.exe\"" \
             "VALUE \"LegalCopyright\", \"$copyright\"" \
+            "VALUE \"CompanyName\", \"$(sed -n 's/^Maintainer: *\([^<]*[^< ]\) *<.*/\1/p' "$top/debian/control")\"" \
             "VALUE \"FileDescription\", \"$(cached CMAKE_PROJECT_DESCRIPTION)\"" \
             "1 24 /* RT_MANIFEST */"; do
     grep -q -x -F "$line" <<<"$(sed 's/^ *//' <<<"$resources")" || fail "the resources lack: $line"
 done
-# In the decompiled manifest a quote is doubled.
-for part in 'level=""asInvoker""' \
-            '{35138b9a-5d96-4fbd-8e2d-a2440225f93a}' '{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}' \
-            '{1f676c76-80e1-4239-95bb-83d0f6d0da78}' '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'; do
-    grep -q -F "$part" <<<"$resources" || fail "the manifest lacks $part (asInvoker; Windows 7, 8, 8.1, 10 and 11)"
-done
+check_manifest "$resources" "$major.$minor.$patch.0"
 
 echo "-- agecalc.exe's PE time stamp is the release date and its PE checksum is right"
 python3 - "$exe" "$release_date" <<'PE' || fail "agecalc.exe's PE header is wrong"

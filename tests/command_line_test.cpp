@@ -23,16 +23,20 @@ TEST(CommandLine, NoArgumentsStartTheMenu) {
 }
 
 // Each of this system's options for the help (-h and --help, and on
-// Windows /?) shows it. The help fits an 80-column window without wrapping,
+// Windows -?, /?, /h and /help) shows it, and the help lists them all on its
+// first option line. The help fits an 80-column window without wrapping,
 // and its last line is this system's own: the manual page, or the README
 // beside a Windows .exe.
 TEST(CommandLine, HelpSaysWhatTheProgramDoesItsOptionsAndWhereTheRestIs) {
     ASSERT_GE(help_options().size(), 2u);
-    for (const std::string_view option : help_options()) {
-        const ProgramRun run = run_with({option});
-        EXPECT_EQ(run.output.rfind("Usage: agecalc [OPTION]\n", 0), 0u) << option;
-        for (const std::string_view part : {"your age", "-h, --help", "--version"}) {
-            EXPECT_NE(run.output.find(part), std::string::npos) << option << " says nothing of " << part;
+    std::string names;
+    for (const HelpOption option : help_options()) names.append(names.empty() ? "" : ", ").append(option.name);
+    for (const HelpOption option : help_options()) {
+        const ProgramRun run = run_with({option.name});
+        EXPECT_EQ(run.output.rfind("Usage: agecalc [OPTION]\n", 0), 0u) << option.name;
+        const std::string option_line = "\n  " + names + "  ";
+        for (const std::string& part : {std::string("your age"), option_line, std::string("--version")}) {
+            EXPECT_NE(run.output.find(part), std::string::npos) << option.name << " says nothing of " << part;
         }
         const std::string last_line = std::string(where_the_rest_is_written()) + "\n";
         EXPECT_TRUE(run.output.ends_with("Q quits.\n" + last_line)) << run.output;
@@ -40,6 +44,25 @@ TEST(CommandLine, HelpSaysWhatTheProgramDoesItsOptionsAndWhereTheRestIs) {
         for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(run.status, 0);
+    }
+}
+
+// An option taken in any case (Windows' /help and /h) shows the help in
+// upper and in mixed case too; every other is taken only as it is written,
+// so -H and --HELP are refused.
+TEST(CommandLine, OnlyAnOptionTakenInAnyCaseIsTakenInAnotherCase) {
+    for (const HelpOption option : help_options()) {
+        std::string upper(option.name), mixed(option.name);
+        for (std::size_t i = 0; i < upper.size(); ++i) {
+            if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
+            if (i % 2 == 1) mixed[i] = upper[i];
+        }
+        for (const std::string& changed : {upper, mixed}) {
+            if (changed == option.name) continue;
+            const ProgramRun run = run_with({changed});
+            EXPECT_EQ(run.status, option.any_case ? 0 : 2) << changed;
+            EXPECT_EQ(run.output.starts_with("Usage: agecalc [OPTION]\n"), option.any_case) << changed;
+        }
     }
 }
 

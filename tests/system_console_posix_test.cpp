@@ -1,6 +1,6 @@
 // The console's system side on POSIX: which output is a screen, how reads
 // and writes on real descriptors fail, wait, and go on after a signal, and
-// the arguments as they were given, among which /? is no option.
+// the arguments as they were given, among which Windows' help options are none.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -357,12 +357,15 @@ TEST(PosixCommandLine, TheHelpNamesItsOptionsLinedUp) {
         << run.output;
 }
 
-// /?, which asks a Windows program for its help, is no option here.
-TEST(PosixCommandLine, SlashQuestionMarkIsRefused) {
-    const ProgramRun run = run_with({"/?"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "agecalc: unrecognized argument '/?'\nTry 'agecalc --help' for more information.\n");
+// The options that ask a Windows program for its help are no options here.
+TEST(PosixCommandLine, WindowsHelpOptionsAreRefused) {
+    for (const std::string_view option : {"/?", "-?", "/h", "/H", "/help", "/HELP"}) {
+        const ProgramRun run = run_with({option});
+        EXPECT_EQ(run.status, 2) << option;
+        EXPECT_EQ(run.output, "") << option;
+        EXPECT_EQ(run.errors, "agecalc: unrecognized argument '" + std::string(option) +
+                                  "'\nTry 'agecalc --help' for more information.\n");
+    }
 }
 
 }  // namespace

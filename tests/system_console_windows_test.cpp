@@ -3,7 +3,7 @@
 // console, not a pipe nor the NUL device), what is typed at a console
 // arriving as UTF-8 and what is written to one going as UTF-16, Ctrl+Z on a
 // line of its own ending the input typed at a console, clearing a console
-// with its own calls, /? asking for the help, and the local date at the
+// with its own calls, Windows' own options asking for the help, and the local date at the
 // edges of the calendar. What the system seldom does (a full disk, a write
 // that takes only part, a read that brings nothing, a clock before 1900)
 // comes from fakes put in the place of the system's calls.
@@ -440,15 +440,19 @@ TEST(WindowsConsoleWrites, ALongTextGoesInPiecesAndAWriteThatTakesOnlyPartIsFini
     }
 }
 
-// On Windows /? asks for the help as --help does, and the help names it.
-TEST(WindowsCommandLine, SlashQuestionMarkShowsTheHelpThatNamesIt) {
-    const ProgramRun run = run_with({"/?"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.errors, "");
-    EXPECT_EQ(run.output, run_with({"--help"}).output);
-    EXPECT_NE(run.output.find("  -h, --help, /?  show this help and exit\n      --version   show the version and exit\n"),
+// On Windows -?, /?, /h and /help ask for the help as --help does, the last
+// two in any case, as Windows' own tools take them; and the help names them.
+TEST(WindowsCommandLine, WindowsOwnHelpOptionsShowTheHelpThatNamesThem) {
+    for (const std::string_view option : {"/?", "-?", "/h", "/H", "/help", "/HELP", "/Help"}) {
+        const ProgramRun run = run_with({option});
+        EXPECT_EQ(run.status, 0) << option;
+        EXPECT_EQ(run.errors, "") << option;
+        EXPECT_EQ(run.output, run_with({"--help"}).output) << option;
+    }
+    EXPECT_NE(run_with({"--help"}).output.find("  -h, --help, -?, /?, /h, /help  show this help and exit\n"
+                                                "      --version                  show the version and exit\n"),
               std::string::npos)
-        << run.output;
+        << run_with({"--help"}).output;
 }
 
 // The local date that the fake clock below gives.

@@ -65,9 +65,16 @@ CalendarAnswer local_today();
 // has them in the ANSI code page, which loses every character outside it.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
-// The arguments that ask for the help: -h and --help, and on Windows /? too,
-// as every Windows program is asked for its help.
-std::span<const std::string_view> help_options();
+// An argument that asks for the help, as the help lists it.
+struct HelpOption {
+    std::string_view name;
+    bool any_case;  // also taken in upper case or mixed case, as Windows takes /HELP for /help
+};
+
+// The arguments that ask for the help on this system: -h and --help; and on
+// Windows also -?, /?, /h and /help, the last two in any case, as Windows'
+// own tools take them.
+std::span<const HelpOption> help_options();
 
 // Where the whole of the program's documentation is on this system, as the
 // last line of --help says it: the manual page, or on Windows the README

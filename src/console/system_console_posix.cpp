@@ -100,8 +100,8 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
     return {argv + (argc > 0 ? 1 : 0), argv + argc};
 }
 
-std::span<const std::string_view> help_options() {
-    static constexpr std::string_view options[] = {"-h", "--help"};
+std::span<const HelpOption> help_options() {
+    static constexpr HelpOption options[] = {{"-h", false}, {"--help", false}};
     return options;
 }
 

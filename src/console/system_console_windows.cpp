@@ -265,8 +265,9 @@ std::vector<std::string> program_arguments(int, char**) {
     return arguments;
 }
 
-std::span<const std::string_view> help_options() {
-    static constexpr std::string_view options[] = {"-h", "--help", "/?"};
+std::span<const HelpOption> help_options() {
+    static constexpr HelpOption options[] = {{"-h", false}, {"--help", false}, {"-?", false},
+                                             {"/?", false}, {"/h", true},      {"/help", true}};
     return options;
 }
 

@@ -26,13 +26,28 @@ constexpr std::string_view help_text =
 // the rest is written on this system.
 std::string help_options_and_end() {
     std::string help_names;
-    for (const std::string_view name : help_options()) help_names.append(help_names.empty() ? "" : ", ").append(name);
+    for (const HelpOption option : help_options()) {
+        help_names.append(help_names.empty() ? "" : ", ").append(option.name);
+    }
     std::string version_names = "    --version";
     const std::size_t width = std::max(help_names.size(), version_names.size()) + 2;
     help_names.resize(width, ' ');
     version_names.resize(width, ' ');
     return "  " + help_names + "show this help and exit\n  " + version_names + "show the version and exit\n\n" +
            "With no option the menu starts; Q quits.\n" + std::string(where_the_rest_is_written()) + "\n";
+}
+
+// Whether `argument` is `option`: the same bytes, or for an option taken in
+// any case the same but for the case of ASCII letters.
+bool is_option(std::string_view argument, HelpOption option) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const auto same_letter = [&](char a, char b) { return lower(a) == lower(b); };
+    return option.any_case ? std::ranges::equal(argument, option.name, same_letter) : argument == option.name;
+}
+
+// Whether `argument` is one of this system's options for the help.
+bool asks_for_help(std::string_view argument) {
+    return std::ranges::any_of(help_options(), [&](HelpOption option) { return is_option(argument, option); });
 }
 
 constexpr std::string_view version_text =
@@ -52,9 +67,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     using Action = CommandLine::Action;
     if (arguments.empty()) return {};
     const std::string_view first = arguments.front();
-    const std::span<const std::string_view> help_names = help_options();
-    const bool asks_for_help = std::find(help_names.begin(), help_names.end(), first) != help_names.end();
-    const Action option = asks_for_help          ? Action::show_help
+    const Action option = asks_for_help(first)   ? Action::show_help
                           : first == "--version" ? Action::show_version
                                                  : Action::refuse;
     if (option == Action::refuse) return {Action::refuse, first};

@@ -1,5 +1,6 @@
-// The program's command line: no arguments start the menu; --help (or -h)
-// and --version answer and end; anything else is refused.
+// The program's command line: no arguments start the menu; --help (or -h,
+// or on Windows also -?, /? and /help or /h in any case) and --version
+// answer and end; anything else is refused.
 #pragma once
 
 #include <span>

@@ -132,11 +132,13 @@ def scenario_driver_sees_every_prompt(program):
 
 def scenario_options(program):
     # The rest is in the manual page, or on Windows in the README beside the .exe;
-    # and on Windows /? asks for the help too, as it asks every Windows program.
+    # and on Windows -?, /?, /h and /help (these two in any case) ask for the
+    # help too, as Windows' own tools take them.
     on_windows = program[-1].endswith(".exe")
     where_the_rest_is = (b"README.txt, beside agecalc.exe, has the rest.\n" if on_windows
                          else b"The manual page agecalc(1) has the rest.\n")
-    for option in ("--help", "-h", "/?") if on_windows else ("--help", "-h"):
+    windows_help = ("/?", "-?", "/h", "/H", "/help", "/HELP")
+    for option in ("--help", "-h") + (windows_help if on_windows else ()):
         result = run(program + [option], b"")
         expect_outcome(result, 0, b"", option)
         expect(result.stdout.startswith(b"Usage: agecalc [OPTION]\n") and result.stdout.endswith(where_the_rest_is),
@@ -158,7 +160,7 @@ def scenario_options(program):
                      # and emoji stand.
                      (["a\u202eb \u00e9 \u65e5\u672c \U0001F600"], "a\\xe2\\x80\\xaeb \u00e9 \u65e5\u672c \U0001F600"))
     if not on_windows:
-        refused_cases += ((["/?"], "/?"),)
+        refused_cases += tuple(([option], option) for option in windows_help)
     # In a UTF-8 locale, in which wine hands a Windows program its arguments as typed.
     utf8_locale = dict(os.environ, LC_ALL="C.UTF-8")
     for arguments, refused in refused_cases:
