@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -449,6 +450,85 @@ TEST(WindowsCommandLine, SlashQuestionMarkShowsTheHelpThatNamesIt) {
     EXPECT_NE(run.output.find("  -h, --help, /?  show this help and exit\n      --version   show the version and exit\n"),
               std::string::npos)
         << run.output;
+}
+
+// What a program started with a command line wrote, and its exit status.
+struct StartedProgram {
+    std::string output;
+    std::string errors;
+    DWORD status = 0;
+};
+
+// The agecalc.exe of this build, in the folder above the tests' own.
+std::wstring agecalc_program() {
+    std::wstring tests(MAX_PATH, L'\0');
+    tests.resize(::GetModuleFileNameW(nullptr, tests.data(), static_cast<DWORD>(tests.size())));
+    return (std::filesystem::path(tests).parent_path().parent_path() / L"agecalc.exe").wstring();
+}
+
+// Starts agecalc.exe with `arguments` after its name on the UTF-16 command
+// line, as Windows hands it any text, a lone surrogate among it, and with
+// its input at NUL; returns once it has ended.
+StartedProgram start_agecalc(const std::wstring& arguments) {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE output[2] = {};  // the reading end and the writing end
+    HANDLE errors[2] = {};
+    EXPECT_TRUE(::CreatePipe(&output[0], &output[1], &inherited, 65536));
+    EXPECT_TRUE(::CreatePipe(&errors[0], &errors[1], &inherited, 65536));
+    const HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                     OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = nul;
+    start.hStdOutput = output[1];
+    start.hStdError = errors[1];
+    const std::wstring program = agecalc_program();
+    std::wstring command_line = L"\"" + program + L"\" " + arguments;
+    PROCESS_INFORMATION started{};
+    StartedProgram run;
+    if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                         &started)) {
+        ::WaitForSingleObject(started.hProcess, 60000);
+        ::GetExitCodeProcess(started.hProcess, &run.status);
+        ::CloseHandle(started.hThread);
+        ::CloseHandle(started.hProcess);
+    } else {
+        ADD_FAILURE() << "cannot start " << std::filesystem::path(program).string() << ": error " << ::GetLastError();
+    }
+    for (const HANDLE handle : {nul, output[1], errors[1]}) ::CloseHandle(handle);
+    for (auto [from, into] : {std::pair{output[0], &run.output}, std::pair{errors[0], &run.errors}}) {
+        char chunk[4096];
+        DWORD got = 0;
+        while (::ReadFile(from, chunk, sizeof chunk, &got, nullptr) && got > 0) into->append(chunk, got);
+        ::CloseHandle(from);
+    }
+    return run;
+}
+
+// An argument is shown as the conversion of its UTF-16 units to UTF-8 makes
+// it: a lone surrogate, which no typed character gives but a program may
+// pass, becomes U+FFFD and the rest of the argument stands.
+TEST(WindowsCommandLine, ALoneSurrogateInAnArgumentIsShownAsUPlusFffd) {
+    const std::wstring high(1, wchar_t{0xD800});
+    const std::wstring low(1, wchar_t{0xDFFF});
+    const struct {
+        std::wstring argument;
+        std::string shown;
+    } cases[] = {
+        {L"--a" + high + L"z", "--a\xef\xbf\xbdz"},
+        {L"--a" + low + L"z", "--a\xef\xbf\xbdz"},
+        {L"--a" + high, "--a\xef\xbf\xbd"},
+        {low + high + L"z", "\xef\xbf\xbd\xef\xbf\xbdz"},  // a pair in the wrong order is two lone halves
+        {L"--a" + high + low + L"z", "--a\xf0\x90\x8f\xbfz"},  // and in the right order one character
+    };
+    for (const auto& c : cases) {
+        const StartedProgram run = start_agecalc(c.argument);
+        EXPECT_EQ(run.status, 2u) << c.shown;
+        EXPECT_EQ(run.output, "") << c.shown;
+        EXPECT_EQ(run.errors,
+                  "agecalc: unrecognized argument '" + c.shown + "'\nTry 'agecalc --help' for more information.\n");
+    }
 }
 
 // The local date that the fake clock below gives.
