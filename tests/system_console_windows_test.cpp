@@ -89,6 +89,8 @@ struct FakeSystem {
     // (the rest stays for the next read); an empty one brings no units.
     std::deque<std::wstring> typed;
     std::vector<DWORD> rooms;  // the room each ReadConsoleW was given
+    const wchar_t* read_array = nullptr;  // where the array of the console read in progress begins
+    bool pair_unfinished = false;          // the last units brought ended with the first half of a pair
     DWORD most_per_write = MAXDWORD;  // units or bytes that one write takes at most
     std::vector<DWORD> asked;  // how much each write was asked to write
     std::wstring on_console;   // every unit that WriteConsoleW took
@@ -111,8 +113,19 @@ struct LastOfFiveParameters<Result (*)(A, B, C, D, E)> {
 };
 using ReadConsoleControl = LastOfFiveParameters<decltype(WindowsCalls::read_console)>::type;
 
+// Fails the test when a read's room reaches past the array that it fills,
+// which holds console_read_units: a read that follows the first half of a
+// pair fills on in the array of the read before, any other begins one.
+void expect_room_within_array(const wchar_t* into, DWORD room) {
+    if (!fake.pair_unfinished) fake.read_array = into;
+    const auto offset = into - fake.read_array;
+    EXPECT_TRUE(offset >= 0 && static_cast<std::size_t>(offset) + room <= console_read_units)
+        << "a room of " << room << " units from unit " << offset << " of an array of " << console_read_units;
+}
+
 BOOL WINAPI fake_read_console(HANDLE, LPVOID into, DWORD room, LPDWORD units, ReadConsoleControl) {
     fake.rooms.push_back(room);
+    expect_room_within_array(static_cast<const wchar_t*>(into), room);
     if (fake.typed.empty()) {
         ::SetLastError(ERROR_OPERATION_ABORTED);
         return FALSE;
@@ -120,6 +133,7 @@ BOOL WINAPI fake_read_console(HANDLE, LPVOID into, DWORD room, LPDWORD units, Re
     std::wstring& next = fake.typed.front();
     *units = static_cast<DWORD>(std::min<std::size_t>(room, next.size()));
     std::copy_n(next.data(), *units, static_cast<wchar_t*>(into));
+    if (*units > 0) fake.pair_unfinished = IS_HIGH_SURROGATE(next[*units - 1]);
     next.erase(0, *units);
     if (next.empty()) fake.typed.pop_front();
     return TRUE;
@@ -340,18 +354,21 @@ std::string read_in_reads_of(FileSource& source, std::size_t capacity, std::opti
 // A read is given room for as many UTF-16 units as its bytes surely hold
 // (a third of them, less one byte); when that room ends with the first half
 // of a surrogate pair, the second is read too, so that a 3-byte character
-// and a pair (7 bytes) arrive in one read of 7 bytes, and in two of 6.
+// and a pair (7 bytes) arrive in one read of 7 bytes, and in two of 6. So
+// do the pairs at both ends of their range, U+10000 and U+10FFFF.
 TEST(WindowsConsoleReads, ARoomThatEndsInsideASurrogatePairBringsTheWholePair) {
-    const std::wstring typed = L"\u20ac\U0001F600x\u00e9\r\n";
-    const std::string utf8 = "\xe2\x82\xac\xf0\x9f\x98\x80x\xc3\xa9\r\n";
+    const std::wstring typed = L"\u20ac\U0001F600x\u00e9\U00010000\U0010FFFF\r\n";
+    const std::string first = "\xf0\x90\x80\x80";  // U+10000
+    const std::string last = "\xf4\x8f\xbf\xbf";   // U+10FFFF
+    const std::string utf8 = "\xe2\x82\xac\xf0\x9f\x98\x80x\xc3\xa9" + first + last + "\r\n";
     const struct {
         std::size_t capacity;
         std::vector<std::string> reads;
     } cases[] = {
-        {4, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "x", "\xc3\xa9", "\r", "\n"}},
-        {6, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "x", "\xc3\xa9", "\r", "\n"}},
-        {7, {"\xe2\x82\xac\xf0\x9f\x98\x80", "x\xc3\xa9", "\r\n"}},
-        {10, {"\xe2\x82\xac\xf0\x9f\x98\x80", "x\xc3\xa9\r", "\n"}},
+        {4, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "x", "\xc3\xa9", first, last, "\r", "\n"}},
+        {6, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "x", "\xc3\xa9", first, last, "\r", "\n"}},
+        {7, {"\xe2\x82\xac\xf0\x9f\x98\x80", "x\xc3\xa9", first, last, "\r\n"}},
+        {10, {"\xe2\x82\xac\xf0\x9f\x98\x80", "x\xc3\xa9" + first, last + "\r", "\n"}},
         {64, {utf8}},
     };
     for (const auto& c : cases) {
@@ -362,6 +379,23 @@ TEST(WindowsConsoleReads, ARoomThatEndsInsideASurrogatePairBringsTheWholePair) {
         std::vector<std::string> reads;
         EXPECT_EQ(read_in_reads_of(source, c.capacity, failure, reads), utf8) << "capacity " << c.capacity;
         EXPECT_EQ(reads, c.reads) << "capacity " << c.capacity;
+    }
+}
+
+// A read with room for more than its array holds is given the array's room,
+// less the unit that the second half of a pair ending it needs: however the
+// typed line falls, no read reaches past the array (the fake fails the test
+// when one would), and every character arrives whole.
+TEST(WindowsConsoleReads, AReadAsLongAsItsArrayWritesNothingPastIt) {
+    for (const DWORD before : {console_read_units - 2, console_read_units - 1, console_read_units}) {
+        const FakeConsole console;
+        fake.typed = {std::wstring(before, L'x') + L"\U0010FFFF\r\n"};
+        FileSource source(console.pipe.ends[0]);
+        std::optional<IoFailure> failure;
+        std::vector<std::string> reads;
+        const std::size_t capacity = 4 * console_read_units;
+        EXPECT_EQ(read_in_reads_of(source, capacity, failure, reads), std::string(before, 'x') + "\xf4\x8f\xbf\xbf\r\n")
+            << before << " units before the pair";
     }
 }
 

@@ -18,6 +18,10 @@ namespace agecalc {
 // the system has none.
 DWORD format_system_message(DWORD error, LPSTR text, DWORD room);
 
+// How many UTF-16 units one read of a console holds, the second half of a
+// surrogate pair that ends its room among them.
+inline constexpr DWORD console_read_units = 4096;
+
 struct WindowsCalls {
     decltype(&::GetConsoleMode) get_console_mode = &::GetConsoleMode;
     decltype(&::ReadConsoleW) read_console = &::ReadConsoleW;
