@@ -13,6 +13,7 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -95,6 +96,15 @@ struct FakeSystem {
     std::vector<DWORD> asked;  // how much each write was asked to write
     std::wstring on_console;   // every unit that WriteConsoleW took
     std::string in_file;       // every byte that WriteFile took
+    // A console's screen buffer, row after row: its size, the rows and
+    // columns its window shows, the colours of what is written, each cell's
+    // character and colours, and the cursor.
+    COORD size{};
+    SMALL_RECT window{};
+    WORD colours = 0;
+    std::wstring characters;
+    std::vector<WORD> attributes;
+    COORD cursor{};
 };
 FakeSystem fake;
 
@@ -161,6 +171,40 @@ BOOL WINAPI fake_write_file(HANDLE, LPCVOID bytes, DWORD count, LPDWORD put, LPO
     return TRUE;
 }
 
+BOOL WINAPI fake_screen_buffer_info(HANDLE, PCONSOLE_SCREEN_BUFFER_INFO info) {
+    *info = {};
+    info->dwSize = fake.size;
+    info->dwCursorPosition = fake.cursor;
+    info->wAttributes = fake.colours;
+    info->srWindow = fake.window;
+    info->dwMaximumWindowSize = fake.size;
+    return TRUE;
+}
+
+// Puts `value` into `length` cells from `from` on, row after row, as far as
+// the buffer's end; says in `done` how many.
+template <typename Cells>
+BOOL fill_cells(Cells& cells, typename Cells::value_type value, DWORD length, COORD from, LPDWORD done) {
+    const auto start = static_cast<std::size_t>(from.Y) * static_cast<std::size_t>(fake.size.X) +
+                       static_cast<std::size_t>(from.X);
+    *done = static_cast<DWORD>(std::min<std::size_t>(length, cells.size() - std::min(start, cells.size())));
+    std::fill_n(cells.begin() + static_cast<std::ptrdiff_t>(std::min(start, cells.size())), *done, value);
+    return TRUE;
+}
+
+BOOL WINAPI fake_fill_characters(HANDLE, WCHAR character, DWORD length, COORD from, LPDWORD done) {
+    return fill_cells(fake.characters, character, length, from, done);
+}
+
+BOOL WINAPI fake_fill_attributes(HANDLE, WORD colours, DWORD length, COORD from, LPDWORD done) {
+    return fill_cells(fake.attributes, colours, length, from, done);
+}
+
+BOOL WINAPI fake_set_cursor(HANDLE, COORD at) {
+    fake.cursor = at;
+    return TRUE;
+}
+
 // Words for every error that no system has: "Words for error N." and a line end.
 DWORD fake_format_message(DWORD error, LPSTR text, DWORD room) {
     const std::string words = "Words for error " + std::to_string(error) + ".\r\n";
@@ -170,13 +214,22 @@ DWORD fake_format_message(DWORD error, LPSTR text, DWORD room) {
     return static_cast<DWORD>(words.size());
 }
 
-// A fake console: every handle is one, read with fake_read_console and
-// written with fake_write_console, for as long as the object lives.
+// A fake console: every handle is one, read with fake_read_console,
+// written with fake_write_console and cleared in the fake's screen buffer,
+// for as long as the object lives.
 struct FakeConsole {
     FakeConsole() { fake = {}; }
     Replaced<decltype(WindowsCalls::get_console_mode)> mode{windows_calls().get_console_mode, fake_console_mode};
     Replaced<decltype(WindowsCalls::read_console)> read{windows_calls().read_console, fake_read_console};
     Replaced<decltype(WindowsCalls::write_console)> write{windows_calls().write_console, fake_write_console};
+    Replaced<decltype(WindowsCalls::get_screen_buffer_info)> info{windows_calls().get_screen_buffer_info,
+                                                                  fake_screen_buffer_info};
+    Replaced<decltype(WindowsCalls::fill_characters)> characters{windows_calls().fill_characters,
+                                                                 fake_fill_characters};
+    Replaced<decltype(WindowsCalls::fill_attributes)> attributes{windows_calls().fill_attributes,
+                                                                 fake_fill_attributes};
+    Replaced<decltype(WindowsCalls::set_cursor_position)> cursor{windows_calls().set_cursor_position,
+                                                                 fake_set_cursor};
     Pipe pipe;  // a real handle for the descriptors, which the fakes never use
 };
 
@@ -472,6 +525,49 @@ TEST(WindowsConsoleWrites, ALongTextGoesInPiecesAndAWriteThatTakesOnlyPartIsFini
         EXPECT_FALSE(FileSink(console.pipe.ends[1]).write_all(utf8).has_value());
         EXPECT_EQ(fake.on_console, utf16) << "at most " << most_per_write << " units a write";
         for (const DWORD asked : fake.asked) EXPECT_LE(asked, 4096u);
+    }
+}
+
+// Where the first cell of `cells` that does not hold `value` is, as "row R
+// column C", in a buffer `width` cells wide; "none" when every cell holds it.
+template <typename Cells>
+std::string first_cell_unlike(const Cells& cells, typename Cells::value_type value, SHORT width) {
+    const auto unlike = std::find_if(cells.begin(), cells.end(), [value](auto cell) { return cell != value; });
+    if (unlike == cells.end()) return "none";
+    const auto at = unlike - cells.begin();
+    return "row " + std::to_string(at / width) + " column " + std::to_string(at % width);
+}
+
+// Clearing a console blanks every cell of its buffer, the rows above and
+// below the window among them, in the colours of what is written, and puts
+// the cursor at the buffer's top left.
+TEST(WindowsConsoleScreen, AClearBlanksTheWholeBufferInTheColoursOfWhatIsWritten) {
+    const WORD colours = FOREGROUND_GREEN | FOREGROUND_INTENSITY | BACKGROUND_BLUE;
+    const struct {
+        const char* what;
+        COORD size;
+        SMALL_RECT window;
+    } cases[] = {
+        {"a buffer as big as its window", {80, 25}, {0, 0, 79, 24}},
+        {"a taller buffer, its window at the top", {80, 300}, {0, 0, 79, 24}},
+        {"a taller buffer, its window scrolled down", {80, 300}, {0, 120, 79, 144}},
+        {"a wider and taller buffer, its window in the middle", {200, 100}, {60, 30, 139, 54}},
+    };
+    for (const auto& c : cases) {
+        const FakeConsole console;
+        fake.size = c.size;
+        fake.window = c.window;
+        fake.colours = colours;
+        const auto cells = static_cast<std::size_t>(c.size.X) * static_cast<std::size_t>(c.size.Y);
+        fake.characters = std::wstring(cells, L'x');
+        fake.attributes = std::vector<WORD>(cells, FOREGROUND_RED | BACKGROUND_GREEN);
+        fake.cursor = {12, c.window.Bottom};
+        EXPECT_FALSE(FileSink(console.pipe.ends[1]).clear_screen().has_value()) << c.what;
+        EXPECT_EQ(first_cell_unlike(fake.characters, L' ', c.size.X), "none") << c.what << ": a cell not blank";
+        EXPECT_EQ(first_cell_unlike(fake.attributes, colours, c.size.X), "none")
+            << c.what << ": a cell in other colours";
+        EXPECT_EQ(fake.cursor.X, 0) << c.what;
+        EXPECT_EQ(fake.cursor.Y, 0) << c.what;
     }
 }
 

@@ -223,13 +223,13 @@ std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
 std::optional<IoFailure> FileSink::clear_screen() {
     const HANDLE console = handle_of(fd_);
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!::GetConsoleScreenBufferInfo(console, &info)) return failure_of(::GetLastError());
+    if (!windows_calls().get_screen_buffer_info(console, &info)) return failure_of(::GetLastError());
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     const COORD top_left{0, 0};
     DWORD done = 0;
-    if (!::FillConsoleOutputCharacterW(console, L' ', cells, top_left, &done) ||
-        !::FillConsoleOutputAttribute(console, info.wAttributes, cells, top_left, &done) ||
-        !::SetConsoleCursorPosition(console, top_left)) {
+    if (!windows_calls().fill_characters(console, L' ', cells, top_left, &done) ||
+        !windows_calls().fill_attributes(console, info.wAttributes, cells, top_left, &done) ||
+        !windows_calls().set_cursor_position(console, top_left)) {
         return failure_of(::GetLastError());
     }
     return std::nullopt;

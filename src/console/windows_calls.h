@@ -27,6 +27,12 @@ struct WindowsCalls {
     decltype(&::ReadConsoleW) read_console = &::ReadConsoleW;
     decltype(&::WriteConsoleW) write_console = &::WriteConsoleW;
     decltype(&::WriteFile) write_file = &::WriteFile;
+    // Those that clear a console's screen buffer (a test's fake console has
+    // one of its own, taller than its window, to see every cell of it).
+    decltype(&::GetConsoleScreenBufferInfo) get_screen_buffer_info = &::GetConsoleScreenBufferInfo;
+    decltype(&::FillConsoleOutputCharacterW) fill_characters = &::FillConsoleOutputCharacterW;
+    decltype(&::FillConsoleOutputAttribute) fill_attributes = &::FillConsoleOutputAttribute;
+    decltype(&::SetConsoleCursorPosition) set_cursor_position = &::SetConsoleCursorPosition;
     decltype(&::GetLocalTime) get_local_time = &::GetLocalTime;
     DWORD (*format_message)(DWORD error, LPSTR text, DWORD room) = &format_system_message;
 };
