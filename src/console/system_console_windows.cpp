@@ -104,7 +104,7 @@ std::optional<IoFailure> read_console_units(HANDLE console, wchar_t* into, DWORD
 // surrogate pair four; a pair is never split between two reads, since half
 // a pair on its own would come out as U+FFFD.
 ReadResult read_console(HANDLE console, char* into, std::size_t capacity) {
-    std::array<wchar_t, 4096> typed;
+    std::array<wchar_t, console_read_units> typed;
     const DWORD room = static_cast<DWORD>(std::min(typed.size() - 1, (capacity - 1) / 3));
     DWORD units = 0;
     if (const auto failure = read_console_units(console, typed.data(), room, units)) return {0, failure};
