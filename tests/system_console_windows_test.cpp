@@ -3,10 +3,11 @@
 // console, not a pipe nor the NUL device), what is typed at a console
 // arriving as UTF-8 and what is written to one going as UTF-16, Ctrl+Z on a
 // line of its own ending the input typed at a console, clearing a console
-// with its own calls, /? asking for the help, and the local date at the
-// edges of the calendar. What the system seldom does (a full disk, a write
-// that takes only part, a read that brings nothing, a clock before 1900)
-// comes from fakes put in the place of the system's calls.
+// with its own calls, /? asking for the help, a lone surrogate in an
+// argument, and the local date at the edges of the calendar. What the
+// system seldom does (a full disk, a write that takes only part, a read
+// that brings nothing, a clock before 1900, a screen buffer taller than its
+// window) comes from fakes put in the place of the system's calls.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -597,8 +598,9 @@ std::wstring agecalc_program() {
 }
 
 // Starts agecalc.exe with `arguments` after its name on the UTF-16 command
-// line, as Windows hands it any text, a lone surrogate among it, and with
-// its input at NUL; returns once it has ended.
+// line, as Windows hands a program any text, a lone surrogate among it, and
+// with its input at NUL; returns what it wrote and its status once it has
+// ended (ended by force, failing the test, after 60 s).
 StartedProgram start_agecalc(const std::wstring& arguments) {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE output[2] = {};  // the reading end and the writing end
@@ -619,7 +621,11 @@ StartedProgram start_agecalc(const std::wstring& arguments) {
     StartedProgram run;
     if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
                          &started)) {
-        ::WaitForSingleObject(started.hProcess, 60000);
+        if (::WaitForSingleObject(started.hProcess, 60000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "agecalc.exe has not ended within 60 s";
+            ::TerminateProcess(started.hProcess, 1);
+            ::WaitForSingleObject(started.hProcess, INFINITE);
+        }
         ::GetExitCodeProcess(started.hProcess, &run.status);
         ::CloseHandle(started.hThread);
         ::CloseHandle(started.hProcess);
