@@ -169,10 +169,10 @@ PE
 
 echo "-- the same tree built and packed again in another folder, in another time zone, gives the same zip and .exe"
 # Only the program and the zip are built again: no tests, and no wine prefix.
-# The whole second build runs 14 hours ahead of UTC, or 12 hours behind it
-# where this check (as CI runs it, the first build) is 14 hours ahead
-# already: POSIX zones, which need no time-zone data. It writes down the
-# offset it runs at, which must be another than this check's.
+# The whole second build runs in another time zone than this check's (and
+# so, as CI runs them, than the first build's): 14 hours ahead of UTC, or 12
+# hours behind it where this check is 14 hours ahead already; POSIX zones,
+# which need no time-zone data. It writes down the UTC offset it runs at.
 copy=$work/another-folder/agecalc
 mkdir -p "$copy"
 tar -C "$top" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
