@@ -22,11 +22,12 @@
 #   its PE time stamp is the date of debian/changelog's top entry, and its PE
 #   checksum is right;
 # - the same tree, copied into another folder and built and packed there
-#   again (without the tests, in another time zone), gives the same zip;
+#   again (without the tests, wholly in another time zone), gives the same
+#   zip and the same unstripped agecalc.exe;
 # - unpacked and run under wine, agecalc.exe writes the bytes that the Linux
 #   build LINUX_AGECALC writes for whole piped sessions, and passes the
-#   end-to-end checks of its options, failed writes, a disk that fills
-#   midway and characters typed at a console.
+#   end-to-end checks of its options, arguments with wildcards, failed
+#   writes, a disk that fills midway and characters typed at a console.
 # Wine runs in the build's own prefix, with the environment the build gives
 # it, and has stopped when the script ends.
 #
@@ -221,16 +222,44 @@ if problems:
     sys.exit("\n".join(problems))
 PE
 
-echo "-- the same tree built and packed again in another folder, in another time zone, gives the same zip"
+echo "-- the same tree built and packed again in another folder, in another time zone, gives the same zip and .exe"
 # Only the program and the zip are built again: no tests, and no wine prefix.
+# The whole second build runs in another time zone than this check's (and
+# so, as CI runs them, than the first build's): 14 hours ahead of UTC, or 12
+# hours behind it where this check is 14 hours ahead already; POSIX zones,
+# which need no time-zone data. It writes down the UTC offset it runs at.
 copy=$work/another-folder/agecalc
 mkdir -p "$copy"
 tar -C "$top" --exclude=./build --exclude=./.git -cf - . | tar -C "$copy" -xf -
-(cd "$copy" && cmake --preset windows -DAGECALC_TESTS=OFF && cmake --build --preset windows -j 4 &&
-    TZ=Pacific/Kiritimati cpack --preset windows) >"$work/again.log" 2>&1 ||
+here_offset=$(date +%z)
+other_zone=LINT-14
+[ "$(TZ=$other_zone date +%z)" != "$here_offset" ] || other_zone=AOE+12
+(export TZ=$other_zone && cd "$copy" && date +%z >"$work/again.offset" &&
+    cmake --preset windows -DAGECALC_TESTS=OFF && cmake --build --preset windows -j 4 &&
+    cpack --preset windows) >"$work/again.log" 2>&1 ||
     { cat "$work/again.log"; fail "the second build failed"; }
-cmp "$build/$name.zip" "$copy/build/windows/$name.zip" || fail "the second build's zip differs"
-cmp "$build/agecalc.exe" "$copy/build/windows/agecalc.exe" || fail "the second build's agecalc.exe differs"
+again_offset=$(cat "$work/again.offset")
+[ "$again_offset" != "$here_offset" ] || fail "the second build ran at this check's UTC offset, $here_offset"
+# Whether the zip and the unstripped agecalc.exe in build folder $1 are this
+# build's: what stripping drops (the symbols) may differ where nothing in
+# the zip does.
+same_release() { cmp "$build/$name.zip" "$1/$name.zip" && cmp "$build/agecalc.exe" "$1/agecalc.exe"; }
+same_release "$copy/build/windows" || fail "the second build's zip or unstripped agecalc.exe differs"
+# The comparison sees a difference in the unstripped agecalc.exe alone: this
+# build's zip beside its agecalc.exe with the last byte changed (one of the
+# symbols' names, which end the file) is another release.
+altered=$work/altered
+mkdir "$altered"
+cp "$build/$name.zip" "$build/agecalc.exe" "$altered/"
+python3 - "$altered/agecalc.exe" <<'FLIP'
+import sys
+with open(sys.argv[1], "r+b") as exe:
+    exe.seek(-1, 2)
+    last = exe.read(1)[0]
+    exe.seek(-1, 2)
+    exe.write(bytes([last ^ 0xFF]))
+FLIP
+! same_release "$altered" >/dev/null || fail "the comparison misses a changed byte in the unstripped agecalc.exe"
 
 echo "-- the unpacked agecalc.exe writes the Linux build's bytes for whole piped sessions"
 sessions=(
@@ -257,7 +286,7 @@ end_to_end() {
     python3 "$top/tests/e2e/$1" "$exe" "$2" "${in_build_wine[@]}" "$wine" || status=$?
     [ "$status" = 0 ] || fail "$1 $2 ended with status $status (77: skipped)"
 }
-for scenario in same_bytes_everywhere options write_errors disk_fills_midway; do
+for scenario in same_bytes_everywhere options wildcards_as_typed write_errors disk_fills_midway; do
     end_to_end pipe_test.py "$scenario"
 done
 end_to_end terminal_test.py typed_characters_are_one_choice_each

@@ -3,17 +3,20 @@
 // console, not a pipe nor the NUL device), what is typed at a console
 // arriving as UTF-8 and what is written to one going as UTF-16, Ctrl+Z on a
 // line of its own ending the input typed at a console, clearing a console
-// with its own calls, Windows' own options asking for the help, and the local date at the
-// edges of the calendar. What the system seldom does (a full disk, a write
-// that takes only part, a read that brings nothing, a clock before 1900)
-// comes from fakes put in the place of the system's calls.
+// with its own calls, Windows' own options asking for the help, a lone
+// surrogate in an argument, and the local date at the edges of the calendar.
+// What the system seldom does (a full disk, a write that takes only part, a
+// read that brings nothing, a clock before 1900, a screen buffer taller than
+// its window) comes from fakes put in the place of the system's calls.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -88,10 +91,21 @@ struct FakeSystem {
     // (the rest stays for the next read); an empty one brings no units.
     std::deque<std::wstring> typed;
     std::vector<DWORD> rooms;  // the room each ReadConsoleW was given
+    const wchar_t* read_array = nullptr;  // where the array of the console read in progress begins
+    bool pair_unfinished = false;          // the last units brought ended with the first half of a pair
     DWORD most_per_write = MAXDWORD;  // units or bytes that one write takes at most
     std::vector<DWORD> asked;  // how much each write was asked to write
     std::wstring on_console;   // every unit that WriteConsoleW took
     std::string in_file;       // every byte that WriteFile took
+    // A console's screen buffer, row after row: its size, the rows and
+    // columns its window shows, the colours of what is written, each cell's
+    // character and colours, and the cursor.
+    COORD size{};
+    SMALL_RECT window{};
+    WORD colours = 0;
+    std::wstring characters;
+    std::vector<WORD> attributes;
+    COORD cursor{};
 };
 FakeSystem fake;
 
@@ -110,8 +124,19 @@ struct LastOfFiveParameters<Result (*)(A, B, C, D, E)> {
 };
 using ReadConsoleControl = LastOfFiveParameters<decltype(WindowsCalls::read_console)>::type;
 
+// Fails the test when a read's room reaches past the array that it fills,
+// which holds console_read_units: a read that follows the first half of a
+// pair fills on in the array of the read before, any other begins one.
+void expect_room_within_array(const wchar_t* into, DWORD room) {
+    if (!fake.pair_unfinished) fake.read_array = into;
+    const auto offset = into - fake.read_array;
+    EXPECT_TRUE(offset >= 0 && static_cast<std::size_t>(offset) + room <= console_read_units)
+        << "a room of " << room << " units from unit " << offset << " of an array of " << console_read_units;
+}
+
 BOOL WINAPI fake_read_console(HANDLE, LPVOID into, DWORD room, LPDWORD units, ReadConsoleControl) {
     fake.rooms.push_back(room);
+    expect_room_within_array(static_cast<const wchar_t*>(into), room);
     if (fake.typed.empty()) {
         ::SetLastError(ERROR_OPERATION_ABORTED);
         return FALSE;
@@ -119,6 +144,7 @@ BOOL WINAPI fake_read_console(HANDLE, LPVOID into, DWORD room, LPDWORD units, Re
     std::wstring& next = fake.typed.front();
     *units = static_cast<DWORD>(std::min<std::size_t>(room, next.size()));
     std::copy_n(next.data(), *units, static_cast<wchar_t*>(into));
+    if (*units > 0) fake.pair_unfinished = IS_HIGH_SURROGATE(next[*units - 1]);
     next.erase(0, *units);
     if (next.empty()) fake.typed.pop_front();
     return TRUE;
@@ -146,6 +172,40 @@ BOOL WINAPI fake_write_file(HANDLE, LPCVOID bytes, DWORD count, LPDWORD put, LPO
     return TRUE;
 }
 
+BOOL WINAPI fake_screen_buffer_info(HANDLE, PCONSOLE_SCREEN_BUFFER_INFO info) {
+    *info = {};
+    info->dwSize = fake.size;
+    info->dwCursorPosition = fake.cursor;
+    info->wAttributes = fake.colours;
+    info->srWindow = fake.window;
+    info->dwMaximumWindowSize = fake.size;
+    return TRUE;
+}
+
+// Puts `value` into `length` cells from `from` on, row after row, as far as
+// the buffer's end; says in `done` how many.
+template <typename Cells>
+BOOL fill_cells(Cells& cells, typename Cells::value_type value, DWORD length, COORD from, LPDWORD done) {
+    const auto start = static_cast<std::size_t>(from.Y) * static_cast<std::size_t>(fake.size.X) +
+                       static_cast<std::size_t>(from.X);
+    *done = static_cast<DWORD>(std::min<std::size_t>(length, cells.size() - std::min(start, cells.size())));
+    std::fill_n(cells.begin() + static_cast<std::ptrdiff_t>(std::min(start, cells.size())), *done, value);
+    return TRUE;
+}
+
+BOOL WINAPI fake_fill_characters(HANDLE, WCHAR character, DWORD length, COORD from, LPDWORD done) {
+    return fill_cells(fake.characters, character, length, from, done);
+}
+
+BOOL WINAPI fake_fill_attributes(HANDLE, WORD colours, DWORD length, COORD from, LPDWORD done) {
+    return fill_cells(fake.attributes, colours, length, from, done);
+}
+
+BOOL WINAPI fake_set_cursor(HANDLE, COORD at) {
+    fake.cursor = at;
+    return TRUE;
+}
+
 // Words for every error that no system has: "Words for error N." and a line end.
 DWORD fake_format_message(DWORD error, LPSTR text, DWORD room) {
     const std::string words = "Words for error " + std::to_string(error) + ".\r\n";
@@ -155,13 +215,22 @@ DWORD fake_format_message(DWORD error, LPSTR text, DWORD room) {
     return static_cast<DWORD>(words.size());
 }
 
-// A fake console: every handle is one, read with fake_read_console and
-// written with fake_write_console, for as long as the object lives.
+// A fake console: every handle is one, read with fake_read_console,
+// written with fake_write_console and cleared in the fake's screen buffer,
+// for as long as the object lives.
 struct FakeConsole {
     FakeConsole() { fake = {}; }
     Replaced<decltype(WindowsCalls::get_console_mode)> mode{windows_calls().get_console_mode, fake_console_mode};
     Replaced<decltype(WindowsCalls::read_console)> read{windows_calls().read_console, fake_read_console};
     Replaced<decltype(WindowsCalls::write_console)> write{windows_calls().write_console, fake_write_console};
+    Replaced<decltype(WindowsCalls::get_screen_buffer_info)> info{windows_calls().get_screen_buffer_info,
+                                                                  fake_screen_buffer_info};
+    Replaced<decltype(WindowsCalls::fill_characters)> characters{windows_calls().fill_characters,
+                                                                 fake_fill_characters};
+    Replaced<decltype(WindowsCalls::fill_attributes)> attributes{windows_calls().fill_attributes,
+                                                                 fake_fill_attributes};
+    Replaced<decltype(WindowsCalls::set_cursor_position)> cursor{windows_calls().set_cursor_position,
+                                                                 fake_set_cursor};
     Pipe pipe;  // a real handle for the descriptors, which the fakes never use
 };
 
@@ -339,18 +408,21 @@ std::string read_in_reads_of(FileSource& source, std::size_t capacity, std::opti
 // A read is given room for as many UTF-16 units as its bytes surely hold
 // (a third of them, less one byte); when that room ends with the first half
 // of a surrogate pair, the second is read too, so that a 3-byte character
-// and a pair (7 bytes) arrive in one read of 7 bytes, and in two of 6.
+// and a pair (7 bytes) arrive in one read of 7 bytes, and in two of 6. So
+// do the pairs at both ends of their range, U+10000 and U+10FFFF.
 TEST(WindowsConsoleReads, ARoomThatEndsInsideASurrogatePairBringsTheWholePair) {
-    const std::wstring typed = L"\u20ac\U0001F600x\u00e9\r\n";
-    const std::string utf8 = "\xe2\x82\xac\xf0\x9f\x98\x80x\xc3\xa9\r\n";
+    const std::wstring typed = L"\u20ac\U0001F600x\u00e9\U00010000\U0010FFFF\r\n";
+    const std::string first = "\xf0\x90\x80\x80";  // U+10000
+    const std::string last = "\xf4\x8f\xbf\xbf";   // U+10FFFF
+    const std::string utf8 = "\xe2\x82\xac\xf0\x9f\x98\x80x\xc3\xa9" + first + last + "\r\n";
     const struct {
         std::size_t capacity;
         std::vector<std::string> reads;
     } cases[] = {
-        {4, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "x", "\xc3\xa9", "\r", "\n"}},
-        {6, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "x", "\xc3\xa9", "\r", "\n"}},
-        {7, {"\xe2\x82\xac\xf0\x9f\x98\x80", "x\xc3\xa9", "\r\n"}},
-        {10, {"\xe2\x82\xac\xf0\x9f\x98\x80", "x\xc3\xa9\r", "\n"}},
+        {4, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "x", "\xc3\xa9", first, last, "\r", "\n"}},
+        {6, {"\xe2\x82\xac", "\xf0\x9f\x98\x80", "x", "\xc3\xa9", first, last, "\r", "\n"}},
+        {7, {"\xe2\x82\xac\xf0\x9f\x98\x80", "x\xc3\xa9", first, last, "\r\n"}},
+        {10, {"\xe2\x82\xac\xf0\x9f\x98\x80", "x\xc3\xa9" + first, last + "\r", "\n"}},
         {64, {utf8}},
     };
     for (const auto& c : cases) {
@@ -361,6 +433,23 @@ TEST(WindowsConsoleReads, ARoomThatEndsInsideASurrogatePairBringsTheWholePair) {
         std::vector<std::string> reads;
         EXPECT_EQ(read_in_reads_of(source, c.capacity, failure, reads), utf8) << "capacity " << c.capacity;
         EXPECT_EQ(reads, c.reads) << "capacity " << c.capacity;
+    }
+}
+
+// A read with room for more than its array holds is given the array's room,
+// less the unit that the second half of a pair ending it needs: however the
+// typed line falls, no read reaches past the array (the fake fails the test
+// when one would), and every character arrives whole.
+TEST(WindowsConsoleReads, AReadAsLongAsItsArrayWritesNothingPastIt) {
+    for (const DWORD before : {console_read_units - 2, console_read_units - 1, console_read_units}) {
+        const FakeConsole console;
+        fake.typed = {std::wstring(before, L'x') + L"\U0010FFFF\r\n"};
+        FileSource source(console.pipe.ends[0]);
+        std::optional<IoFailure> failure;
+        std::vector<std::string> reads;
+        const std::size_t capacity = 4 * console_read_units;
+        EXPECT_EQ(read_in_reads_of(source, capacity, failure, reads), std::string(before, 'x') + "\xf4\x8f\xbf\xbf\r\n")
+            << before << " units before the pair";
     }
 }
 
@@ -440,6 +529,49 @@ TEST(WindowsConsoleWrites, ALongTextGoesInPiecesAndAWriteThatTakesOnlyPartIsFini
     }
 }
 
+// Where the first cell of `cells` that does not hold `value` is, as "row R
+// column C", in a buffer `width` cells wide; "none" when every cell holds it.
+template <typename Cells>
+std::string first_cell_unlike(const Cells& cells, typename Cells::value_type value, SHORT width) {
+    const auto unlike = std::find_if(cells.begin(), cells.end(), [value](auto cell) { return cell != value; });
+    if (unlike == cells.end()) return "none";
+    const auto at = unlike - cells.begin();
+    return "row " + std::to_string(at / width) + " column " + std::to_string(at % width);
+}
+
+// Clearing a console blanks every cell of its buffer, the rows above and
+// below the window among them, in the colours of what is written, and puts
+// the cursor at the buffer's top left.
+TEST(WindowsConsoleScreen, AClearBlanksTheWholeBufferInTheColoursOfWhatIsWritten) {
+    const WORD colours = FOREGROUND_GREEN | FOREGROUND_INTENSITY | BACKGROUND_BLUE;
+    const struct {
+        const char* what;
+        COORD size;
+        SMALL_RECT window;
+    } cases[] = {
+        {"a buffer as big as its window", {80, 25}, {0, 0, 79, 24}},
+        {"a taller buffer, its window at the top", {80, 300}, {0, 0, 79, 24}},
+        {"a taller buffer, its window scrolled down", {80, 300}, {0, 120, 79, 144}},
+        {"a wider and taller buffer, its window in the middle", {200, 100}, {60, 30, 139, 54}},
+    };
+    for (const auto& c : cases) {
+        const FakeConsole console;
+        fake.size = c.size;
+        fake.window = c.window;
+        fake.colours = colours;
+        const auto cells = static_cast<std::size_t>(c.size.X) * static_cast<std::size_t>(c.size.Y);
+        fake.characters = std::wstring(cells, L'x');
+        fake.attributes = std::vector<WORD>(cells, FOREGROUND_RED | BACKGROUND_GREEN);
+        fake.cursor = {12, c.window.Bottom};
+        EXPECT_FALSE(FileSink(console.pipe.ends[1]).clear_screen().has_value()) << c.what;
+        EXPECT_EQ(first_cell_unlike(fake.characters, L' ', c.size.X), "none") << c.what << ": a cell not blank";
+        EXPECT_EQ(first_cell_unlike(fake.attributes, colours, c.size.X), "none")
+            << c.what << ": a cell in other colours";
+        EXPECT_EQ(fake.cursor.X, 0) << c.what;
+        EXPECT_EQ(fake.cursor.Y, 0) << c.what;
+    }
+}
+
 // On Windows -?, /?, /h and /help ask for the help as --help does, the last
 // two in any case, as Windows' own tools take them; and the help names them.
 TEST(WindowsCommandLine, WindowsOwnHelpOptionsShowTheHelpThatNamesThem) {
@@ -453,6 +585,90 @@ TEST(WindowsCommandLine, WindowsOwnHelpOptionsShowTheHelpThatNamesThem) {
                                                 "      --version                  show the version and exit\n"),
               std::string::npos)
         << run_with({"--help"}).output;
+}
+
+// What a program started with a command line wrote, and its exit status.
+struct StartedProgram {
+    std::string output;
+    std::string errors;
+    DWORD status = 0;
+};
+
+// The agecalc.exe of this build, in the folder above the tests' own.
+std::wstring agecalc_program() {
+    std::wstring tests(MAX_PATH, L'\0');
+    tests.resize(::GetModuleFileNameW(nullptr, tests.data(), static_cast<DWORD>(tests.size())));
+    return (std::filesystem::path(tests).parent_path().parent_path() / L"agecalc.exe").wstring();
+}
+
+// Starts agecalc.exe with `arguments` after its name on the UTF-16 command
+// line, as Windows hands a program any text, a lone surrogate among it, and
+// with its input at NUL; returns what it wrote and its status once it has
+// ended (ended by force, failing the test, after 60 s).
+StartedProgram start_agecalc(const std::wstring& arguments) {
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE output[2] = {};  // the reading end and the writing end
+    HANDLE errors[2] = {};
+    EXPECT_TRUE(::CreatePipe(&output[0], &output[1], &inherited, 65536));
+    EXPECT_TRUE(::CreatePipe(&errors[0], &errors[1], &inherited, 65536));
+    const HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                     OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW start{};
+    start.cb = sizeof start;
+    start.dwFlags = STARTF_USESTDHANDLES;
+    start.hStdInput = nul;
+    start.hStdOutput = output[1];
+    start.hStdError = errors[1];
+    const std::wstring program = agecalc_program();
+    std::wstring command_line = L"\"" + program + L"\" " + arguments;
+    PROCESS_INFORMATION started{};
+    StartedProgram run;
+    if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                         &started)) {
+        if (::WaitForSingleObject(started.hProcess, 60000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "agecalc.exe has not ended within 60 s";
+            ::TerminateProcess(started.hProcess, 1);
+            ::WaitForSingleObject(started.hProcess, INFINITE);
+        }
+        ::GetExitCodeProcess(started.hProcess, &run.status);
+        ::CloseHandle(started.hThread);
+        ::CloseHandle(started.hProcess);
+    } else {
+        ADD_FAILURE() << "cannot start " << std::filesystem::path(program).string() << ": error " << ::GetLastError();
+    }
+    for (const HANDLE handle : {nul, output[1], errors[1]}) ::CloseHandle(handle);
+    for (auto [from, into] : {std::pair{output[0], &run.output}, std::pair{errors[0], &run.errors}}) {
+        char chunk[4096];
+        DWORD got = 0;
+        while (::ReadFile(from, chunk, sizeof chunk, &got, nullptr) && got > 0) into->append(chunk, got);
+        ::CloseHandle(from);
+    }
+    return run;
+}
+
+// An argument is shown as the conversion of its UTF-16 units to UTF-8 makes
+// it: a lone surrogate, which no typed character gives but a program may
+// pass, becomes U+FFFD and the rest of the argument stands.
+TEST(WindowsCommandLine, ALoneSurrogateInAnArgumentIsShownAsUPlusFffd) {
+    const std::wstring high(1, wchar_t{0xD800});
+    const std::wstring low(1, wchar_t{0xDFFF});
+    const struct {
+        std::wstring argument;
+        std::string shown;
+    } cases[] = {
+        {L"--a" + high + L"z", "--a\xef\xbf\xbdz"},
+        {L"--a" + low + L"z", "--a\xef\xbf\xbdz"},
+        {L"--a" + high, "--a\xef\xbf\xbd"},
+        {low + high + L"z", "\xef\xbf\xbd\xef\xbf\xbdz"},  // a pair in the wrong order is two lone halves
+        {L"--a" + high + low + L"z", "--a\xf0\x90\x8f\xbfz"},  // and in the right order one character
+    };
+    for (const auto& c : cases) {
+        const StartedProgram run = start_agecalc(c.argument);
+        EXPECT_EQ(run.status, 2u) << c.shown;
+        EXPECT_EQ(run.output, "") << c.shown;
+        EXPECT_EQ(run.errors,
+                  "agecalc: unrecognized argument '" + c.shown + "'\nTry 'agecalc --help' for more information.\n");
+    }
 }
 
 // The local date that the fake clock below gives.

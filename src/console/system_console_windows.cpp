@@ -104,7 +104,7 @@ std::optional<IoFailure> read_console_units(HANDLE console, wchar_t* into, DWORD
 // surrogate pair four; a pair is never split between two reads, since half
 // a pair on its own would come out as U+FFFD.
 ReadResult read_console(HANDLE console, char* into, std::size_t capacity) {
-    std::array<wchar_t, 4096> typed;
+    std::array<wchar_t, console_read_units> typed;
     const DWORD room = static_cast<DWORD>(std::min(typed.size() - 1, (capacity - 1) / 3));
     DWORD units = 0;
     if (const auto failure = read_console_units(console, typed.data(), room, units)) return {0, failure};
@@ -223,13 +223,13 @@ std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
 std::optional<IoFailure> FileSink::clear_screen() {
     const HANDLE console = handle_of(fd_);
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!::GetConsoleScreenBufferInfo(console, &info)) return failure_of(::GetLastError());
+    if (!windows_calls().get_screen_buffer_info(console, &info)) return failure_of(::GetLastError());
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     const COORD top_left{0, 0};
     DWORD done = 0;
-    if (!::FillConsoleOutputCharacterW(console, L' ', cells, top_left, &done) ||
-        !::FillConsoleOutputAttribute(console, info.wAttributes, cells, top_left, &done) ||
-        !::SetConsoleCursorPosition(console, top_left)) {
+    if (!windows_calls().fill_characters(console, L' ', cells, top_left, &done) ||
+        !windows_calls().fill_attributes(console, info.wAttributes, cells, top_left, &done) ||
+        !windows_calls().set_cursor_position(console, top_left)) {
         return failure_of(::GetLastError());
     }
     return std::nullopt;

@@ -18,11 +18,21 @@ namespace agecalc {
 // the system has none.
 DWORD format_system_message(DWORD error, LPSTR text, DWORD room);
 
+// How many UTF-16 units one read of a console holds, the second half of a
+// surrogate pair that ends its room among them.
+inline constexpr DWORD console_read_units = 4096;
+
 struct WindowsCalls {
     decltype(&::GetConsoleMode) get_console_mode = &::GetConsoleMode;
     decltype(&::ReadConsoleW) read_console = &::ReadConsoleW;
     decltype(&::WriteConsoleW) write_console = &::WriteConsoleW;
     decltype(&::WriteFile) write_file = &::WriteFile;
+    // Those that clear a console's screen buffer (a test's fake console has
+    // one of its own, taller than its window, to see every cell of it).
+    decltype(&::GetConsoleScreenBufferInfo) get_screen_buffer_info = &::GetConsoleScreenBufferInfo;
+    decltype(&::FillConsoleOutputCharacterW) fill_characters = &::FillConsoleOutputCharacterW;
+    decltype(&::FillConsoleOutputAttribute) fill_attributes = &::FillConsoleOutputAttribute;
+    decltype(&::SetConsoleCursorPosition) set_cursor_position = &::SetConsoleCursorPosition;
     decltype(&::GetLocalTime) get_local_time = &::GetLocalTime;
     DWORD (*format_message)(DWORD error, LPSTR text, DWORD room) = &format_system_message;
 };

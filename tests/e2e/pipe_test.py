@@ -170,6 +170,19 @@ def scenario_options(program):
         expect(result.stdout == b"", f"{arguments}: nothing on standard output, got {result.stdout[:60]!r}")
 
 
+def scenario_wildcards_as_typed(program):
+    """An argument with wildcards reaches the program as typed, in a folder
+    holding a file that they match: the shell that started it expands none,
+    and on Windows neither does the C runtime, as it would when asked."""
+    with tempfile.TemporaryDirectory() as folder:
+        with open(os.path.join(folder, "alpha.txt"), "wb"):
+            pass
+        for argument in ("*.txt", "alph?.txt", "*"):
+            result = run(program + [argument], b"q", cwd=folder)
+            message = f"agecalc: unrecognized argument '{argument}'\nTry 'agecalc --help' for more information.\n"
+            expect_outcome(result, 2, message.encode(), f"{argument} beside alpha.txt")
+
+
 def shell(command, program, typed=b"", timeout=2.0):
     """Runs a shell command in which "$@" is the program."""
     return run(["sh", "-c", command, "sh", *program], typed, timeout)
