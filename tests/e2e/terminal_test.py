@@ -16,7 +16,6 @@ import subprocess
 import sys
 import tempfile
 import time
-import uuid
 
 from scenarios import Failure, named_scenarios, run_named_scenario
 
@@ -47,8 +46,10 @@ class Terminal:
     def __init__(self, program, env=None, prefix=()):
         """Starts `program` (a command as a list), after `prefix` (say, faketime and its date)."""
         command = shlex.join([*prefix, *program])
-        self.socket = "agecalc-test-" + uuid.uuid4().hex
         self.folder = tempfile.TemporaryDirectory()
+        # The server's socket lies in the terminal's own folder, which goes
+        # with it: tmux's kill-server may leave its socket behind (tmux 3.3).
+        self.socket = os.path.join(self.folder.name, "tmux")
         self.status_file = os.path.join(self.folder.name, "status")
         environment = []
         for name, value in (env or {}).items():
@@ -59,14 +60,14 @@ class Terminal:
         self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "t", *environment, wrapped)
 
     def tmux(self, *args):
-        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
                                 capture_output=True, text=True, timeout=DEADLINE)
         if result.returncode != 0:
             raise Failure(f"tmux {' '.join(args)}: {result.stderr.strip()}")
         return result.stdout
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True, timeout=DEADLINE)
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True, timeout=DEADLINE)
         self.folder.cleanup()
 
     def screen(self):
