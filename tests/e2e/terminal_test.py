@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from scenarios import Failure, named_scenarios, run_named_scenario
+from scenarios import Failure, Skipped, named_scenarios, run_named_scenario
 
 DEADLINE = 10.0
 
@@ -40,12 +40,24 @@ MENU = [
 WRONG = " Chois; A, B, C, D, E, F, G, H, I or Q only, please"
 
 
+def require_a_pseudo_terminal():
+    """Raises Skipped where no pseudo-terminal can be opened, which tmux needs
+    for its pane: in a root without devpts on /dev/pts (a bare chroot)."""
+    try:
+        ends = os.openpty()
+    except OSError as error:
+        raise Skipped(f"no pseudo-terminal can be opened ({error.strerror}): is devpts mounted on /dev/pts?")
+    for end in ends:
+        os.close(end)
+
+
 class Terminal:
     """One agecalc in a tmux pane of 80 columns by 25 lines."""
 
     def __init__(self, program, env=None, prefix=()):
         """Starts `program` (a command as a list), after `prefix` (say, faketime and its date)."""
         command = shlex.join([*prefix, *program])
+        require_a_pseudo_terminal()
         self.folder = tempfile.TemporaryDirectory()
         # The server's socket lies in the terminal's own folder, which goes
         # with it: tmux's kill-server may leave its socket behind (tmux 3.3).
