@@ -3,15 +3,17 @@
 # - `cmake --install` of BUILD_DIR into a temporary prefix, and the manual
 #   page rendered without warnings;
 # - what packaging/build-deb makes of this checkout: the build ran the whole
-#   test suite and compiled with _FORTIFY_SOURCE; lintian, pedantic tags and
+#   test suite (each run of ctest ran some tests and saw none fail) and
+#   compiled with _FORTIFY_SOURCE; lintian, pedantic tags and
 #   info tags included, finds nothing in the source package, the .deb, the
 #   .buildinfo or the .changes; the .deb holds exactly its files, and its
 #   binary is hardened (PIE, full RELRO, BIND_NOW, the stack protector) and
 #   uses the shared C++ runtime;
 # - the release tarball (packaging/source-tarball): it holds the files git
 #   tracks (in an unpacked tarball, those of its MANIFEST) and its MANIFEST,
-#   never a stray file or a __pycache__ left in the tree; made again from
-#   itself unpacked, it is the same; and build-deb there, in another folder and
+#   never a stray file or a __pycache__ left in the tree, nor a file deleted
+#   from it; made again from itself unpacked, a day later by the clock, it is
+#   the same, byte for byte; and build-deb there, in another folder and
 #   under the nocheck build profile alone, leaves the tests out and makes the
 #   same .deb, bit for bit; debian/rules leaves them out under the nocheck
 #   build option alone too;
@@ -116,10 +118,34 @@ rm -f "${planted[@]:0:2}"
 [ "${#planted[@]}" -eq 2 ] || rmdir "${planted[2]}"
 planted=()
 plant_strays "$unpacked"
-again=$("$unpacked/packaging/source-tarball" "$work/dist-again")
+# Made a day later by the clock (faketime), so that a date that creeps in,
+# such as the one gzip writes into its header without -n, shows.
+command -v faketime >/dev/null || fail "faketime is needed, to make the tarball again at another time"
+again=$(faketime -f +1d "$unpacked/packaging/source-tarball" "$work/dist-again")
 cmp "$tarball" "$again" ||
-    fail "the tarball made in the unpacked tarball differs:"$'\n'"$(diff <(tar -tvzf "$tarball") <(tar -tvzf "$again") || true)"
+    fail "the tarball made in the unpacked tarball a day later differs; its files:"$'\n'"$(diff <(tar -tvzf "$tarball") <(tar -tvzf "$again") || true)"$'\n'"and the gzip headers: $(od -A n -t x1 -N 10 "$tarball") and $(od -A n -t x1 -N 10 "$again")"
 rm -r "$unpacked/stray-$$.txt" "$unpacked/tests/e2e/__pycache__"
+
+section "a file of the project deleted from the tree is left out of the tarball and its MANIFEST"
+# In a copy of the unpacked tarball, and in a clone of this checkout with
+# this tree's source-tarball (not this tree itself, whose file would be lost
+# should the check be stopped midway).
+copies=("$work/deleted-in-tarball")
+cp -a "$unpacked" "$work/deleted-in-tarball"
+if [ "$(git -C "$top" rev-parse --show-toplevel 2>/dev/null)" = "$top" ]; then
+    git clone -q "$top" "$work/deleted-in-clone"
+    cp "$top/packaging/source-tarball" "$work/deleted-in-clone/packaging/"
+    copies+=("$work/deleted-in-clone")
+fi
+for copy in "${copies[@]}"; do
+    rm "$copy/LICENSE"
+    made=$("$copy/packaging/source-tarball" "$copy.dist")
+    name=$(basename "$made" .tar.gz)
+    members=$(tar -tzf "$made")
+    ! grep -q -x "$name/LICENSE" <<<"$members" || fail "the tarball made in $copy holds the LICENSE deleted there"
+    listed=$(tar -xzOf "$made" "$name/MANIFEST")
+    ! grep -q -x LICENSE <<<"$listed" || fail "the MANIFEST of the tarball made in $copy lists the LICENSE deleted there"
+done
 
 section "packaging/build-deb of this checkout, the test suite included"
 "$top/packaging/build-deb" "$work/package" >/dev/null
@@ -131,9 +157,11 @@ wanted=$(printf '%s\n' "agecalc_${version}.dsc" "agecalc_${version}.tar.xz" "age
 package="$work/package/agecalc_${version}_$arch.deb"
 changes="$work/package/agecalc_${version}_$arch.changes"
 log="$work/package/agecalc_${version}_$arch.build"
-tests_run=$(grep -E "^[0-9]+% tests passed, 0 tests failed out of [1-9]" "$log") || {
+# Each run of ctest in the log ran at least one test and saw none fail.
+tests_run=$(grep -E "^[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+" "$log") &&
+    ! grep -q -v -E "^100% tests passed, 0 tests failed out of [1-9][0-9]*[[:space:]]*$" <<<"$tests_run" || {
     grep -E "AGECALC_TESTS|dh_auto_test|tests? (passed|failed)" "$log" >&2 || true
-    fail "the build's log shows no passing run of the tests (its lines about the tests are above)"
+    fail "the build's log shows no run of the tests that ran some and saw none fail (its lines about the tests are above)"
 }
 echo "   the build's tests: $tests_run"
 # lintian cannot see _FORTIFY_SOURCE at work in agecalc (debian/agecalc.lintian-overrides says why), so the log is read instead.

@@ -64,7 +64,8 @@ struct Pipe {
 // between questions, only when TERM names a terminal that is not dumb.
 TEST(FileSink, ARealTerminalIsATerminalAndAScreenOnlyWhenItsTermIsNotDumb) {
     const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
+    // A root without devpts on /dev/pts (a bare chroot) has no terminal to give.
+    if (terminal < 0) GTEST_SKIP() << "no pseudo-terminal can be opened: is devpts mounted on /dev/pts?";
     ASSERT_EQ(::grantpt(terminal), 0);
     ASSERT_EQ(::unlockpt(terminal), 0);
     const int screen = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);

@@ -20,7 +20,7 @@ import threading
 import time
 
 import scenarios
-from scenarios import Failure, end_group, named_scenarios, run_named_scenario, start
+from scenarios import Failure, Skipped, end_group, named_scenarios, run_named_scenario, start
 
 # One session that visits every key, every kind of message and the day/month loop.
 LONG_SESSION = (b"x a 15 3 60 b 20 1 60 c 16 3 60 d 10 6 85 e 98 60 f 13 6 60 "
@@ -251,18 +251,29 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
 # there, $3 the typed input; the program follows. It prints how many blocks
 # are left free on the disk after the program has ended. The filesystem that
 # holds $1 is made private to the namespace first, so that the mount is seen
-# nowhere else (unshare cannot do it for "/" in a chroot, which is no mount).
+# nowhere else. In a chroot whose / is a plain folder (pbuilder's, say), no
+# mount this root can see holds $1, and unshare cannot make "/" private: the
+# small disk is then kept only if it came out private (its parent mount,
+# outside the root, shares nothing), and undone at once with status 77 if not.
+# Status 125: the small disk could not be made.
 SMALL_DISK_SCRIPT = """
 disk=$1 saved=$2 typed=$3
 shift 3
-mount --make-rprivate "$(findmnt -n -o TARGET -T "$disk")" || exit 125
+holder=$(findmnt -n -o TARGET -T "$disk") || holder=
+if [ -n "$holder" ]; then mount --make-rprivate "$holder" || exit 125; fi
 mount -t tmpfs -o size=8k,mode=0700 agecalc-small-disk "$disk" || exit 125
+case $(findmnt -n -o PROPAGATION --mountpoint "$disk") in
+private*) ;;
+*) umount "$disk"; exit 77 ;;
+esac
 "$@" <"$typed" >"$disk/output"
 status=$?
 cp "$disk/output" "$saved"
 stat -f -c %a "$disk"
 exit $status
 """
+SMALL_DISK_NOT_PRIVATE = 77
+SMALL_DISK_NOT_MADE = 125
 
 
 def can_mount_a_small_disk():
@@ -282,6 +293,10 @@ def scenario_disk_fills_midway(program):
             typed_file.write(typed)
         result = run(["unshare", "--mount", "--propagation", "unchanged", "sh", "-c", SMALL_DISK_SCRIPT,
                       "sh", disk, saved, typed_path, *program], b"", timeout=10)
+        if result.returncode == SMALL_DISK_NOT_PRIVATE:
+            raise Skipped("the test's folder lies in a chroot whose / is no mount, on a mount shared "
+                          "outside it, where a small disk would be seen outside the test")
+        expect(result.returncode != SMALL_DISK_NOT_MADE, f"no small disk could be made: {result.stderr!r}")
         with open(saved, "rb") as saved_file:
             written = saved_file.read()
     expect_outcome(result, 1, b"agecalc: write error: No space left on device\n", "a disk that fills midway")

@@ -21,6 +21,10 @@ class Failure(Exception):
     """A check that did not hold; its text says what was expected."""
 
 
+class Skipped(Exception):
+    """The system cannot give a scenario what it needs; its text says why."""
+
+
 _started = []
 
 
@@ -81,7 +85,8 @@ def run_named_scenario(scenarios, missing_tool=lambda name: None):
     such as wine, for a program built for another system). `scenarios` maps
     names to functions taking the command that starts agecalc, as a list.
     `missing_tool` names a tool the scenario needs that is not installed, if
-    any; the scenario then reports itself skipped. Returns the exit status:
+    any; the scenario then reports itself skipped, as it does when it raises
+    Skipped. Returns the exit status:
     0 passed, 1 failed, 77 skipped.
     """
     agecalc, name, runner = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3:]
@@ -95,6 +100,9 @@ def run_named_scenario(scenarios, missing_tool=lambda name: None):
     signal.alarm(DEADLINE_SECONDS)
     try:
         scenarios[name](runner + [agecalc])
+    except Skipped as reason:
+        print(f"skipped {name}: {reason}")
+        return SKIPPED
     except Failure as failure:
         print(f"FAILED {name}: {failure}")
         return 1

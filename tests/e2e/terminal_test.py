@@ -16,9 +16,8 @@ import subprocess
 import sys
 import tempfile
 import time
-import uuid
 
-from scenarios import Failure, named_scenarios, run_named_scenario
+from scenarios import Failure, Skipped, named_scenarios, run_named_scenario
 
 DEADLINE = 10.0
 
@@ -41,14 +40,28 @@ MENU = [
 WRONG = " Chois; A, B, C, D, E, F, G, H, I or Q only, please"
 
 
+def require_a_pseudo_terminal():
+    """Raises Skipped where no pseudo-terminal can be opened, which tmux needs
+    for its pane: in a root without devpts on /dev/pts (a bare chroot)."""
+    try:
+        ends = os.openpty()
+    except OSError as error:
+        raise Skipped(f"no pseudo-terminal can be opened ({error.strerror}): is devpts mounted on /dev/pts?")
+    for end in ends:
+        os.close(end)
+
+
 class Terminal:
     """One agecalc in a tmux pane of 80 columns by 25 lines."""
 
     def __init__(self, program, env=None, prefix=()):
         """Starts `program` (a command as a list), after `prefix` (say, faketime and its date)."""
         command = shlex.join([*prefix, *program])
-        self.socket = "agecalc-test-" + uuid.uuid4().hex
+        require_a_pseudo_terminal()
         self.folder = tempfile.TemporaryDirectory()
+        # The server's socket lies in the terminal's own folder, which goes
+        # with it: tmux's kill-server may leave its socket behind (tmux 3.3).
+        self.socket = os.path.join(self.folder.name, "tmux")
         self.status_file = os.path.join(self.folder.name, "status")
         environment = []
         for name, value in (env or {}).items():
@@ -59,14 +72,14 @@ class Terminal:
         self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "t", *environment, wrapped)
 
     def tmux(self, *args):
-        result = subprocess.run(["tmux", "-L", self.socket, "-f", "/dev/null", *args],
+        result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
                                 capture_output=True, text=True, timeout=DEADLINE)
         if result.returncode != 0:
             raise Failure(f"tmux {' '.join(args)}: {result.stderr.strip()}")
         return result.stdout
 
     def close(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True, timeout=DEADLINE)
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True, timeout=DEADLINE)
         self.folder.cleanup()
 
     def screen(self):
