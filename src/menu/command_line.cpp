@@ -42,12 +42,16 @@ std::string help_options_and_end() {
 bool is_option(std::string_view argument, HelpOption option) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     const auto same_letter = [&](char a, char b) { return lower(a) == lower(b); };
-    return option.any_case ? std::ranges::equal(argument, option.name, same_letter) : argument == option.name;
+    // std::equal and std::any_of rather than their ranges forms, which libc++ 14 lacks.
+    return option.any_case ? std::equal(argument.begin(), argument.end(), option.name.begin(), option.name.end(),
+                                        same_letter)
+                           : argument == option.name;
 }
 
 // Whether `argument` is one of this system's options for the help.
 bool asks_for_help(std::string_view argument) {
-    return std::ranges::any_of(help_options(), [&](HelpOption option) { return is_option(argument, option); });
+    const std::span<const HelpOption> options = help_options();
+    return std::any_of(options.begin(), options.end(), [&](HelpOption option) { return is_option(argument, option); });
 }
 
 constexpr std::string_view version_text =
