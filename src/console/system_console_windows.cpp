@@ -265,6 +265,8 @@ std::vector<std::string> program_arguments(int, char**) {
     return arguments;
 }
 
+TextEncoding argument_encoding() { return TextEncoding::utf8; }
+
 std::span<const std::string_view> help_options() {
     static constexpr std::string_view options[] = {"-h", "--help", "/?"};
     return options;
