@@ -38,10 +38,14 @@ find_program(AGECALC_QEMU qemu-${qemu_processor} REQUIRED)
 # from the FAKETIME variable that faketime sets; the tests build it at
 # AGECALC_GUEST_FAKETIME. The host's LD_PRELOAD that faketime sets is kept
 # from qemu (`env -u`): a dynamic qemu (Debian 12) would load libfaketime
-# and shift its own clock, and so the guest's, a second time.
+# and shift its own clock, and so the guest's, a second time. The guest's
+# C library finds its locales (the tests' C.UTF-8) at AGECALC_GUEST_LOCALES,
+# where the tests make them in its byte order: the host's are in the host's,
+# which a big-endian C library (s390x) cannot read.
 # The command is kept in the cache for scripts that run the program too.
 set(AGECALC_GUEST_FAKETIME ${CMAKE_BINARY_DIR}/tests/libagecalc_guest_faketime.so)
+set(AGECALC_GUEST_LOCALES ${CMAKE_BINARY_DIR}/tests/guest-locales)
 set(AGECALC_CROSS_EMULATOR env -u LD_PRELOAD ${AGECALC_QEMU} -L ${sysroot} -E LD_LIBRARY_PATH=${sysroot}/lib
-                           -E LD_PRELOAD=${AGECALC_GUEST_FAKETIME}
+                           -E LD_PRELOAD=${AGECALC_GUEST_FAKETIME} -E LOCPATH=${AGECALC_GUEST_LOCALES}
     CACHE INTERNAL "The command that runs a program of this build")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${AGECALC_CROSS_EMULATOR})

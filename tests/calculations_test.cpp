@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
+#include <string_view>
 #include <vector>
 
+#include "console/memory_streams.h"
 #include "texts.h"
+#include "weekday/weekday.h"
 
 namespace agecalc::testing {
 namespace {
@@ -139,6 +143,25 @@ INSTANTIATE_TEST_SUITE_P(WeekdayOfBirth, ResultLine,
                                            ResultCase{"i 31 1 04", any_day, born_on("Sunday 31 Janury 1904")},
                                            ResultCase{"i 31 12 00", any_day, born_on("Monday 31 December 1900")},
                                            ResultCase{"i 1 1 00", any_day, born_on("Monday 1 Janury 1900")}));
+
+// A value that is no weekday or no month has an empty name, which is still a
+// text (its bytes begin somewhere, as a copy of them needs), and which the
+// result line writes as it writes every other: as nothing.
+TEST(WeekdayAndMonthNames, OfAValueThatIsNoneAreEmptyTexts) {
+    using std::chrono::month, std::chrono::weekday;
+    for (const std::string_view name : {weekday_name(weekday{8}), weekday_name(weekday{255}), month_name(month{0}),
+                                        month_name(month{13}), month_name(month{255})}) {
+        EXPECT_TRUE(name.empty());
+        EXPECT_NE(name.data(), nullptr);
+    }
+    StringSource input("");
+    StringSink output;
+    StringSink errors;
+    Console console(input, output, errors, [] { return date(1997, 3, 15); });
+    console.print("[", weekday_name(weekday{8}), month_name(month{13}), "]");
+    console.flush();
+    EXPECT_EQ(output.text(), "[]");
+}
 
 // The figures of a result line, without the year 1997 that some lines name.
 std::vector<long> figures_of(std::string line) {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/memory_streams.h"
@@ -118,6 +119,59 @@ TEST(CommandLine, ARefusedArgumentIsShownWithEveryControlEscaped) {
                   "agecalc: unrecognized argument '" + c.shown + "'\nTry 'agecalc --help' for more information.\n")
             << c.name;
         EXPECT_EQ(run.status, 2) << c.name;
+    }
+}
+
+// How many times the fake character sets below were asked for.
+int encoding_asked = 0;
+TextEncoding utf8_encoding() {
+    ++encoding_asked;
+    return TextEncoding::utf8;
+}
+TextEncoding other_encoding() {
+    ++encoding_asked;
+    return TextEncoding::other;
+}
+
+// What the program says on standard error, and its status, when started
+// with `arguments` in the character set that `encoding` tells.
+std::pair<std::string, int> errors_and_status(std::vector<std::string_view> arguments, ArgumentEncoding encoding) {
+    StringSource input("q");
+    StringSink output;
+    StringSink errors;
+    const int status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); }, encoding);
+    return {errors.text(), status};
+}
+
+// A refused argument is shown as its character set lets it be: in UTF-8
+// every letter stands; in another (a locale such as ISO 8859-9, or the C
+// locale) every byte from 0x80 up becomes \xHH, so that no byte is shown as
+// a letter it may not be. The character set is asked for only then: a
+// session, the help and the version never ask it.
+TEST(CommandLine, ARefusedArgumentIsShownAsItsCharacterSetLetsIt) {
+    const struct {
+        ArgumentEncoding encoding;
+        std::vector<std::string_view> arguments;
+        std::string shown;
+    } cases[] = {
+        {utf8_encoding, {"--\u011b2J"}, "--\u011b2J"},
+        {other_encoding, {"--\u011b2J"}, "--\\xc4\\x9b2J"},
+        {other_encoding, {"--h\xe9llo\n"}, "--h\\xe9llo\\n"},
+        {other_encoding, {"--help", "\u00e9"}, "\\xc3\\xa9"},
+    };
+    for (const auto& c : cases) {
+        encoding_asked = 0;
+        EXPECT_EQ(errors_and_status(c.arguments, c.encoding),
+                  std::pair("agecalc: unrecognized argument '" + c.shown +
+                                "'\nTry 'agecalc --help' for more information.\n",
+                            2))
+            << c.shown;
+        EXPECT_EQ(encoding_asked, 1) << c.shown;
+    }
+    for (const std::vector<std::string_view>& answered : {std::vector<std::string_view>{}, {"--help"}, {"--version"}}) {
+        encoding_asked = 0;
+        EXPECT_EQ(errors_and_status(answered, other_encoding).second, 0);
+        EXPECT_EQ(encoding_asked, 0) << answered.size();
     }
 }
 

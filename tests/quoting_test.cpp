@@ -1,12 +1,20 @@
 // How a person's own text is shown inside a message: every character that
 // would act on a terminal, reorder what follows it or hide, and every byte
-// that is not well-formed UTF-8, becomes an escape; all else stands.
+// that is not well-formed UTF-8, becomes an escape; all else stands. Checked
+// against Unicode's own data where Debian's unicode-data is installed. In a
+// character set other than UTF-8 every byte from 0x80 up becomes an escape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
+#include <fstream>
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/quoting.h"
 
@@ -35,8 +43,19 @@ TEST(QuotedForATerminal, ShowsWhatWouldActOrHideAsEscapesAndAllElseAsItIs) {
          "\\xf0\\x91\\x82\\xbd\\xf0\\x93\\x90\\xbf\\xf3\\xa0\\x80\\x81\\xf3\\xa0\\x81\\xbf"},
         {"letters of other scripts", "--gr\xc3\xb6\xc3\x9f" "e \xc2\xa0\xc2\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
          "--gr\xc3\xb6\xc3\x9f" "e \xc2\xa0\xc2\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
-        {"letters, marks, digits, symbols and emoji", "é 日本 e\u0301 अ१ ع٣ ∑ ☃\ufe0f 😀",
-         "é 日本 e\u0301 अ१ ع٣ ∑ ☃\ufe0f 😀"},
+        {"letters, marks, digits, symbols and emoji", "é 日本 e\u0301 अ१ ع٣ ∑ ☃ 😀", "é 日本 e\u0301 अ१ ع٣ ∑ ☃ 😀"},
+        // The default ignorable code points, which a terminal shows as nothing.
+        {"a combining grapheme joiner after an option", "--help\u034f", "--help\\xcd\\x8f"},
+        {"an emoji's variation selector", "☃\ufe0f 😀\ufe0e", "☃\\xef\\xb8\\x8f 😀\\xef\\xb8\\x8e"},
+        {"Hangul fillers", "\u115f\u1160\u3164\uffa0",
+         "\\xe1\\x85\\x9f\\xe1\\x85\\xa0\\xe3\\x85\\xa4\\xef\\xbe\\xa0"},
+        {"Khmer inherent vowels and Mongolian free variation selectors", "\u17b4\u17b5\u180b\u180f",
+         "\\xe1\\x9e\\xb4\\xe1\\x9e\\xb5\\xe1\\xa0\\x8b\\xe1\\xa0\\x8f"},
+        {"variation selectors 17 to 256", "\U000E0100\U000E01EF", "\\xf3\\xa0\\x84\\x80\\xf3\\xa0\\x87\\xaf"},
+        {"reserved default ignorables", "\u2065\ufff0\U000E0000\U000E0FFF",
+         "\\xe2\\x81\\xa5\\xef\\xbf\\xb0\\xf3\\xa0\\x80\\x80\\xf3\\xa0\\xbf\\xbf"},
+        {"the neighbours of default ignorables", "\u034e\u0350\u115e\u1161\u17b3\u17b6\u3165\ufe10\uffa1",
+         "\u034e\u0350\u115e\u1161\u17b3\u17b6\u3165\ufe10\uffa1"},
         {"stray and impossible bytes", "\xff\x80\xc0\xaf\xf5", "\\xff\\x80\\xc0\\xaf\\xf5"},
         {"a sequence cut short", "\xe2\x82x\xf0\x9f", "\\xe2\\x82x\\xf0\\x9f"},
         {"overlong forms, surrogates, past U+10FFFF", "\xe0\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80",
@@ -53,7 +72,7 @@ TEST(QuotedForATerminal, ShowsWhatWouldActOrHideAsEscapesAndAllElseAsItIs) {
         {"the last characters of each length", "\x7e\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf",
          "\x7e\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf"},
     };
-    for (const auto& c : cases) EXPECT_EQ(quoted_for_a_terminal(c.text), c.shown) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(quoted_for_a_terminal(c.text, TextEncoding::utf8), c.shown) << c.name;
 }
 
 // `code_point` in UTF-8.
@@ -68,54 +87,131 @@ std::string utf8_of(char32_t code_point) {
             byte(0x80 | (code_point & 0x3F))};
 }
 
-// Whether a character is shown as its bytes in \xHH: a control, a format
-// character of Unicode 15 (general category Cf) or a line or paragraph separator.
-bool shown_as_bytes(char32_t c) {
-    const struct {
-        char32_t first, last;
-    } ranges[] = {
-        {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},
-        {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
-        {0x200B, 0x200F},   {0x2028, 0x2029},   {0x202A, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},
-        {0xFEFF, 0xFEFF},   {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F},
-        {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
-    };
-    for (const auto& range : ranges) {
-        if (c >= range.first && c <= range.last) return true;
-    }
-    return false;
-}
-
-// What a character is shown as: the escape of its own that the quote, the
-// backslash and the common controls have; \xHH for each of its bytes; or itself.
-std::string expected_shown(char32_t c) {
-    constexpr std::string_view named = "\a\b\t\n\v\f\r'\\", letters = "abtnvfr'\\";
-    const std::string character = utf8_of(c);
-    if (const auto k = named.find(character.front()); c < 0x80 && k != std::string_view::npos) {
-        return std::string("\\") + letters[k];
-    }
-    if (!shown_as_bytes(c)) return character;
-    std::string bytes;
-    for (const char byte : character) {
+// Each byte of `text` as \xHH, in lower-case hexadecimal.
+std::string hex_escapes_of(std::string_view text) {
+    std::string escapes;
+    for (const char byte : text) {
         std::array<char, 5> hex{};
         std::snprintf(hex.data(), hex.size(), "\\x%02x", static_cast<unsigned>(static_cast<unsigned char>(byte)));
-        bytes += hex.data();
+        escapes += hex.data();
     }
-    return bytes;
+    return escapes;
 }
 
-// Every code point, one at a time: only those named above become escapes;
-// every other character, whatever its script or kind, stands as it is.
-TEST(QuotedForATerminal, EscapesExactlyTheControlsFormatCharactersAndSeparators) {
+// The escape of its own that the quote, the backslash and each common
+// control has, or nothing for any other character.
+std::optional<std::string> named_escape_of(char32_t c) {
+    constexpr std::string_view named = "\a\b\t\n\v\f\r'\\", letters = "abtnvfr'\\";
+    const std::size_t k = c < 0x80 ? named.find(static_cast<char>(c)) : std::string_view::npos;
+    if (k == std::string_view::npos) return std::nullopt;
+    return std::string("\\") + letters[k];
+}
+
+// Where Debian's unicode-data puts the Unicode Character Database, the same
+// on Debian 12 (Unicode 15.0), 13 (15.1) and unstable (17.0).
+const std::string unicode_data = "/usr/share/unicode/";
+
+// One flag for each code point, U+0000 to U+10FFFF.
+using CodePointSet = std::vector<bool>;
+
+// The code points to which a file of the Unicode Character Database gives
+// one of `values`, from its lines "0000..001F ; Cc # ..." and
+// "034F ; Default_Ignorable_Code_Point # ...", the comments left out; or
+// nothing when the file cannot be read. The first line of such a file,
+// which names it and its version, goes into `version`.
+std::optional<CodePointSet> code_points_in(const std::string& file, std::initializer_list<std::string_view> values,
+                                           std::string& version) {
+    std::ifstream lines(unicode_data + file);
+    if (!lines) return std::nullopt;
+    CodePointSet set(0x110000, false);
+    std::getline(lines, version);
+    const auto trimmed = [](std::string_view text) {
+        const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+        return first == std::string_view::npos ? std::string_view{} : text.substr(first, last - first + 1);
+    };
+    const auto hex = [](std::string_view digits) {
+        unsigned long value = 0;
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+        return value;
+    };
+    for (std::string line; std::getline(lines, line);) {
+        const std::string_view data = std::string_view(line).substr(0, line.find('#'));
+        const std::size_t semicolon = data.find(';');
+        if (semicolon == std::string_view::npos) continue;
+        const std::string_view value = trimmed(data.substr(semicolon + 1));
+        if (std::find(values.begin(), values.end(), value) == values.end()) continue;
+        const std::string_view range = trimmed(data.substr(0, semicolon));
+        const std::size_t dots = range.find("..");
+        const unsigned long first = hex(range.substr(0, dots));
+        const unsigned long last = dots == std::string_view::npos ? first : hex(range.substr(dots + 2));
+        for (unsigned long c = first; c <= last && c < set.size(); ++c) set[c] = true;
+    }
+    return set;
+}
+
+// Every code point, one at a time, against the installed Unicode Character
+// Database: the quote, the backslash, and each control, format character,
+// line or paragraph separator and default ignorable code point that it
+// names become escapes, and each other character it assigns stands as it
+// is. The table behind the quoting may hold what a later Unicode version
+// than the installed one adds to those classes: so a code point that the
+// installed data leaves unassigned may stand or be escaped, but nothing it
+// assigns to another class may be escaped (and Unicode takes no character
+// out of these classes).
+TEST(QuotedForATerminal, EscapesExactlyWhatUnicodesOwnDataCallsAControlFormatSeparatorOrDefaultIgnorable) {
+    std::string properties, categories, same_categories;
+    const auto default_ignorable =
+        code_points_in("DerivedCoreProperties.txt", {"Default_Ignorable_Code_Point"}, properties);
+    const auto acting = code_points_in("extracted/DerivedGeneralCategory.txt", {"Cc", "Cf", "Zl", "Zp"}, categories);
+    const auto unassigned = code_points_in("extracted/DerivedGeneralCategory.txt", {"Cn"}, same_categories);
+    if (!default_ignorable || !acting || !unassigned) {
+        GTEST_SKIP() << "no Unicode Character Database in " << unicode_data << " (Debian: unicode-data)";
+    }
+    SCOPED_TRACE(properties + ", " + categories);
+    std::size_t escaped_ignorables = 0;
     int wrong = 0;
     for (char32_t c = 0; c <= 0x10FFFF && wrong < 10; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;  // the surrogates, which UTF-8 does not hold
-        const std::string shown = quoted_for_a_terminal(utf8_of(c));
-        if (shown != expected_shown(c)) {
+        const std::string character = utf8_of(c), shown = quoted_for_a_terminal(character, TextEncoding::utf8);
+        const std::optional<std::string> named = named_escape_of(c);
+        const std::string escaped = named.value_or(hex_escapes_of(character));
+        const bool must_escape = named || (*default_ignorable)[c] || (*acting)[c];
+        const bool may_escape = must_escape || (*unassigned)[c];
+        const bool right = must_escape ? shown == escaped : shown == character || (may_escape && shown == escaped);
+        if (!right) {
             ++wrong;
             ADD_FAILURE() << "U+" << std::hex << static_cast<unsigned long>(c) << " is shown as " << shown
-                          << " instead of " << expected_shown(c);
+                          << (must_escape ? " instead of " + escaped : " instead of as it is");
         }
+        if ((*default_ignorable)[c] && shown == escaped) ++escaped_ignorables;
+    }
+    // Unicode 15.0 to 17.0 name 4,174 default ignorable code points: so many
+    // are escaped, whatever the file's form, or the file was misread.
+    EXPECT_GE(escaped_ignorables, 4174u);
+}
+
+// In a character set other than UTF-8 (the C locale's, or ISO 8859-9's),
+// of which only ASCII is known: every byte from 0x80 up becomes \xHH, and
+// the ASCII characters are shown as they are in UTF-8.
+TEST(QuotedForATerminal, InAnotherCharacterSetEscapesEveryByteFrom0x80) {
+    const struct {
+        const char* name;
+        std::string_view text;
+        std::string shown;
+    } cases[] = {
+        {"a UTF-8 letter that ISO 8859-9 reads as Ä and a CSI", "--\u011b2J", "--\\xc4\\x9b2J"},
+        {"UTF-8 letters and emoji", "é 日本 😀", "\\xc3\\xa9 \\xe6\\x97\\xa5\\xe6\\x9c\\xac \\xf0\\x9f\\x98\\x80"},
+        {"a right-to-left override", "a\u202eb", "a\\xe2\\x80\\xaeb"},
+        {"ISO 8859-1 letters", "--\xe9t\xe9", "--\\xe9t\\xe9"},
+        {"ASCII controls, the quote and the backslash", "it's\n\x1b[2J\\\x7f", "it\\'s\\n\\x1b[2J\\\\\\x7f"},
+        {"plain ASCII", "--helpx", "--helpx"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quoted_for_a_terminal(c.text, TextEncoding::other), c.shown) << c.name;
+    for (int byte = 0; byte <= 0xFF; ++byte) {
+        const std::string text(1, static_cast<char>(byte));
+        const std::string shown = quoted_for_a_terminal(text, TextEncoding::other);
+        EXPECT_EQ(shown, byte < 0x80 ? quoted_for_a_terminal(text, TextEncoding::utf8) : hex_escapes_of(text))
+            << "byte " << byte;
     }
 }
 

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
@@ -31,16 +32,21 @@
 namespace agecalc::testing {
 namespace {
 
-// Sets TERM for the life of the object, and restores it after.
-class TermSetting {
+// Sets an environment variable (or, for a null value, unsets it) for the
+// life of the object, and restores it after.
+class EnvironmentSetting {
 public:
-    explicit TermSetting(const char* value) {
-        if (const char* old = std::getenv("TERM")) old_ = old;
-        value ? ::setenv("TERM", value, 1) : ::unsetenv("TERM");
+    EnvironmentSetting(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        set(value);
     }
-    ~TermSetting() { old_ ? ::setenv("TERM", old_->c_str(), 1) : ::unsetenv("TERM"); }
+    ~EnvironmentSetting() { set(old_ ? old_->c_str() : nullptr); }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
 
 private:
+    void set(const char* value) const { value ? ::setenv(name_, value, 1) : ::unsetenv(name_); }
+    const char* name_;
     std::optional<std::string> old_;
 };
 
@@ -72,14 +78,14 @@ TEST(FileSink, ARealTerminalIsATerminalAndAScreenOnlyWhenItsTermIsNotDumb) {
     ASSERT_GE(screen, 0);
     const Pipe pipe;
     {
-        const TermSetting term("xterm");
+        const EnvironmentSetting term("TERM", "xterm");
         EXPECT_TRUE(FileSink(screen).is_terminal());
         EXPECT_TRUE(FileSink(screen).is_screen());
         EXPECT_FALSE(FileSink(pipe.ends[1]).is_terminal());
         EXPECT_FALSE(FileSink(pipe.ends[1]).is_screen());
     }
     for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
-        const TermSetting setting(term);
+        const EnvironmentSetting setting("TERM", term);
         EXPECT_TRUE(FileSink(screen).is_terminal()) << (term ? term : "unset");
         EXPECT_FALSE(FileSink(screen).is_screen()) << (term ? term : "unset");
     }
@@ -347,6 +353,34 @@ TEST(ProgramArguments, AreTheBytesGivenAfterTheProgramsName) {
     EXPECT_EQ(program_arguments(3, argv), (std::vector<std::string>{first, second}));
     EXPECT_EQ(program_arguments(1, argv), std::vector<std::string>{});
     EXPECT_EQ(program_arguments(0, argv), std::vector<std::string>{});
+}
+
+// The arguments' character set is the locale's that the environment names,
+// LC_ALL before LC_CTYPE before LANG: UTF-8 in C.UTF-8; another in the C
+// and POSIX locales (ASCII), and in a locale that is not installed, which
+// is the C locale. The program's own locale stays the C locale.
+TEST(ArgumentEncoding, IsTheCharacterSetOfTheLocaleThatTheEnvironmentNames) {
+    const struct {
+        const char *all, *ctype, *lang;
+        TextEncoding encoding;
+    } cases[] = {
+        {"C.UTF-8", nullptr, nullptr, TextEncoding::utf8},
+        {"C", nullptr, nullptr, TextEncoding::other},
+        {"POSIX", nullptr, nullptr, TextEncoding::other},
+        {"C", "C.UTF-8", "C.UTF-8", TextEncoding::other},
+        {nullptr, "C.UTF-8", "C", TextEncoding::utf8},
+        {nullptr, "C", "C.UTF-8", TextEncoding::other},
+        {nullptr, nullptr, "C.UTF-8", TextEncoding::utf8},
+        {nullptr, nullptr, nullptr, TextEncoding::other},
+        {"xx_NOWHERE.UTF-8", nullptr, nullptr, TextEncoding::other},
+    };
+    const auto value = [](const char* setting) { return setting ? setting : "(unset)"; };
+    for (const auto& c : cases) {
+        const EnvironmentSetting all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang);
+        EXPECT_EQ(argument_encoding(), c.encoding)
+            << "LC_ALL=" << value(c.all) << " LC_CTYPE=" << value(c.ctype) << " LANG=" << value(c.lang);
+        EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    }
 }
 
 // The help names -h and --help, with the descriptions of the options lined up.

@@ -206,12 +206,23 @@ BOOL WINAPI fake_set_cursor(HANDLE, COORD at) {
     return TRUE;
 }
 
-// Words for every error that no system has: "Words for error N." and a line end.
-DWORD fake_format_message(DWORD error, LPSTR text, DWORD room) {
-    const std::string words = "Words for error " + std::to_string(error) + ".\r\n";
-    if (words.size() >= room) return 0;
+// An error code for which the fake below has no words, as the system has
+// none for a code that it does not know.
+constexpr DWORD error_without_words = 0x20000001;
+
+// Words for every error that no system has, in UTF-16: "Words for error N."
+// and a line end; French ones for ERROR_ACCESS_DENIED, as a French system
+// has; only a full stop and a line end for ERROR_GEN_FAILURE; none at all
+// for error_without_words.
+DWORD fake_format_message(DWORD error, LPWSTR text, DWORD room) {
+    const std::wstring words = error == ERROR_ACCESS_DENIED ? L"Acc\u00e8s refus\u00e9.\r\n"
+                               : error == ERROR_GEN_FAILURE ? L".\r\n"
+                               : error == error_without_words
+                                   ? L""
+                                   : L"Words for error " + std::to_wstring(error) + L".\r\n";
+    if (words.empty() || words.size() >= room) return 0;
     std::copy(words.begin(), words.end(), text);
-    text[words.size()] = '\0';
+    text[words.size()] = L'\0';
     return static_cast<DWORD>(words.size());
 }
 
@@ -266,10 +277,14 @@ TEST(WindowsPipes, OnlyCtrlZInAPipeIsOneWrongChoice) {
 // The system's own text for an error code, as FormatMessage gives it, less
 // the full stop and line end that close it.
 std::string system_words_for(DWORD error) {
-    char text[256] = {};
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                                          0, text, sizeof text, nullptr);
-    std::string words(text, length);
+    wchar_t text[256] = {};
+    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                          0, text, 256, nullptr);
+    char utf8[1024] = {};
+    const int bytes = length == 0 ? 0
+                                  : ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8,
+                                                          static_cast<int>(sizeof utf8), nullptr, nullptr);
+    std::string words(utf8, static_cast<std::size_t>(bytes));
     words.erase(words.find_last_not_of(".\r\n") + 1);
     return words;
 }
@@ -346,8 +361,10 @@ TEST(WindowsErrors, AReaderThatHasGoneIsABrokenPipeAndAFailedReadSaysWhy) {
 // Whatever handle a write fails on, a pipe, a file or a console, an error of
 // everyday use has the words a POSIX system has for it: a full disk, a
 // reader that has gone, a handle that is not open; any other error has the
-// system's own words, less their full stop and line end. (The system's
-// words are a fake's, since wine's for some of these are the POSIX ones.)
+// system's own words, less their full stop and line end, in UTF-8 whatever
+// their language; and an error for which the system has no words, or none
+// but a full stop, is an "Input/output error". (The system's words are a
+// fake's, since wine's for some of these are the POSIX ones.)
 TEST(WindowsErrors, EveryWriteErrorOfEverydayUseHasItsPosixWords) {
     const struct {
         DWORD error;
@@ -356,7 +373,8 @@ TEST(WindowsErrors, EveryWriteErrorOfEverydayUseHasItsPosixWords) {
         {ERROR_DISK_FULL, "No space left on device"},    {ERROR_HANDLE_DISK_FULL, "No space left on device"},
         {ERROR_BROKEN_PIPE, "Broken pipe"},              {ERROR_NO_DATA, "Broken pipe"},
         {ERROR_PIPE_NOT_CONNECTED, "Broken pipe"},       {ERROR_INVALID_HANDLE, "Bad file descriptor"},
-        {ERROR_ACCESS_DENIED, "Words for error 5"},
+        {ERROR_NOT_READY, "Words for error 21"},         {ERROR_ACCESS_DENIED, "Acc\xc3\xa8s refus\xc3\xa9"},
+        {ERROR_GEN_FAILURE, "Input/output error"},       {error_without_words, "Input/output error"},
     };
     const Replaced<decltype(WindowsCalls::format_message)> words{windows_calls().format_message,
                                                                  fake_format_message};

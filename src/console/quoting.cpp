@@ -18,35 +18,44 @@ struct CodePointRange {
 
 // The well-formed characters that are shown as \xHH bytes, in ascending
 // order: the controls, which a terminal obeys rather than shows; the format
-// characters (Unicode 15's general category Cf), which reorder the text
-// after them on a terminal that shows bidirectional text, or are invisible,
-// or show only where a line breaks; and the line and paragraph separators,
-// which break the line on some terminals and show as nothing on others.
-constexpr std::array<CodePointRange, 23> escaped_characters{{
+// characters (general category Cf), which reorder the text after them on a
+// terminal that shows bidirectional text, or are invisible, or show only
+// where a line breaks; the line and paragraph separators, which break the
+// line on some terminals and show as nothing on others; and every default
+// ignorable code point (the property Default_Ignorable_Code_Point), which a
+// terminal shows as nothing, so that "--help" followed by one reads as
+// "--help". Unicode's own data checks the table (tests/quoting_test.cpp):
+// Unicode 15.0 to 17.0 give it the same ranges; a character that a later
+// version adds to these classes is a line here, or widens one.
+constexpr auto escaped_characters = std::to_array<CodePointRange>({
     {0x0000, 0x001F},    // the C0 controls
     {0x007F, 0x009F},    // DEL and the C1 controls
     {0x00AD, 0x00AD},    // soft hyphen
+    {0x034F, 0x034F},    // combining grapheme joiner
     {0x0600, 0x0605},    // Arabic number signs
     {0x061C, 0x061C},    // Arabic letter mark
     {0x06DD, 0x06DD},    // Arabic end of ayah
     {0x070F, 0x070F},    // Syriac abbreviation mark
     {0x0890, 0x0891},    // Arabic pound and piastre marks above
     {0x08E2, 0x08E2},    // Arabic disputed end of ayah
-    {0x180E, 0x180E},    // Mongolian vowel separator
+    {0x115F, 0x1160},    // Hangul choseong and jungseong fillers
+    {0x17B4, 0x17B5},    // Khmer inherent vowels
+    {0x180B, 0x180F},    // Mongolian free variation selectors and vowel separator
     {0x200B, 0x200F},    // zero width space, non-joiner and joiner; left-to-right and right-to-left marks
     {0x2028, 0x202E},    // line and paragraph separators; bidirectional embeddings, pop and overrides
-    {0x2060, 0x2064},    // word joiner and invisible operators
-    {0x2066, 0x206F},    // bidirectional isolates and their pop; deprecated format characters
+    {0x2060, 0x206F},    // word joiner, invisible operators, a reserved one, isolates, deprecated format characters
+    {0x3164, 0x3164},    // Hangul filler
+    {0xFE00, 0xFE0F},    // variation selectors 1 to 16 (the emoji and text presentation selectors among them)
     {0xFEFF, 0xFEFF},    // zero width no-break space (the byte order mark)
-    {0xFFF9, 0xFFFB},    // interlinear annotation
+    {0xFFA0, 0xFFA0},    // halfwidth Hangul filler
+    {0xFFF0, 0xFFFB},    // reserved default ignorables; interlinear annotation
     {0x110BD, 0x110BD},  // Kaithi number sign
     {0x110CD, 0x110CD},  // Kaithi number sign above
     {0x13430, 0x1343F},  // Egyptian hieroglyph format controls
     {0x1BCA0, 0x1BCA3},  // shorthand format controls
     {0x1D173, 0x1D17A},  // musical symbol format controls
-    {0xE0001, 0xE0001},  // language tag
-    {0xE0020, 0xE007F},  // tag characters
-}};
+    {0xE0000, 0xE0FFF},  // language tag, tag characters, variation selectors 17 to 256 and the reserved around them
+});
 
 // Whether every range holds a code point or more and follows the one before
 // it with a gap, as the search in is_escaped() needs.
@@ -92,10 +101,13 @@ std::optional<std::string_view> escape_of(char byte) {
 
 }  // namespace
 
-std::string quoted_for_a_terminal(std::string_view text) {
+std::string quoted_for_a_terminal(std::string_view text, TextEncoding encoding) {
     std::string shown;
     while (!text.empty()) {
-        const std::optional<Utf8Character> well_formed = first_character(text);
+        // In another character set than UTF-8 only the ASCII characters are
+        // known for what they are: a byte from 0x80 up is one byte on its own.
+        const bool known = encoding == TextEncoding::utf8 || static_cast<unsigned char>(text.front()) < 0x80;
+        const std::optional<Utf8Character> well_formed = known ? first_character(text) : std::nullopt;
         const std::string_view character = text.substr(0, well_formed ? well_formed->length : 1);
         if (const auto escape = character.size() == 1 ? escape_of(character.front()) : std::nullopt) {
             shown.append(*escape);

@@ -7,15 +7,24 @@
 
 namespace agecalc {
 
-// `text` as it can be shown between single quotes on a terminal. Every
-// well-formed UTF-8 character stands as it is (letters, marks, digits,
-// symbols and emoji of every script), except these: the quote, the backslash
-// and the common controls become \', \\, \a, \b, \t, \n, \v, \f and \r; every
-// other control (C0, DEL and C1), every format character (Unicode 15's
-// general category Cf, such as U+202E, the right-to-left override, and
+// The character set in which a text's bytes are read: UTF-8, or one that
+// is not (a locale's ISO 8859-9 or the C locale's ASCII, say), of which only
+// the ASCII characters are known for what they are.
+enum class TextEncoding { utf8, other };
+
+// `text` as it can be shown between single quotes on a terminal. In UTF-8
+// every well-formed character stands as it is (letters, marks, digits,
+// symbols and emoji of every script), except these: the quote, the
+// backslash and the common controls become \', \\, \a, \b, \t, \n, \v, \f
+// and \r; every other control (C0, DEL and C1), every format character
+// (general category Cf, such as U+202E, the right-to-left override, and
 // U+200B, the zero width space), the line and paragraph separators U+2028
-// and U+2029, and every byte that is not part of well-formed UTF-8 become
-// \xHH, byte by byte, in lower-case hexadecimal. Reads no byte outside `text`.
-std::string quoted_for_a_terminal(std::string_view text);
+// and U+2029, every default ignorable code point (such as U+034F, the
+// combining grapheme joiner, and the variation selectors, U+FE0F after an
+// emoji among them), and every byte that is not part of well-formed UTF-8
+// become \xHH, byte by byte, in lower-case hexadecimal. In another
+// encoding the ASCII characters are shown in the same way, and every byte
+// from 0x80 up becomes \xHH. Reads no byte outside `text`.
+std::string quoted_for_a_terminal(std::string_view text, TextEncoding encoding);
 
 }  // namespace agecalc

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/quoting.h"
 
 namespace agecalc {
 
@@ -64,6 +65,13 @@ CalendarAnswer local_today();
 // again from the system's UTF-16 command line, since the C runtime's argv
 // has them in the ANSI code page, which loses every character outside it.
 std::vector<std::string> program_arguments(int argc, char** argv);
+
+// The character set in which the arguments' bytes are read. On POSIX it is
+// the locale's, as the environment names it (LC_ALL, LC_CTYPE or LANG):
+// UTF-8 or another; a locale that is not installed is the C locale, whose
+// ASCII is not UTF-8. The program's own locale is left as it is. On Windows
+// it is UTF-8 always, since program_arguments() brings them from UTF-16.
+TextEncoding argument_encoding();
 
 // An argument that asks for the help, as the help lists it.
 struct HelpOption {

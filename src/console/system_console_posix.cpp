@@ -1,4 +1,6 @@
 // The system side of the console on POSIX systems.
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/system_console.h"
@@ -41,6 +44,16 @@ bool is_calendar_year(int years_since_1900) {
 bool terminal_is_clearable() {
     const char* term = std::getenv("TERM");
     return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+// Whether a character set's name, as nl_langinfo(CODESET) gives it, is
+// UTF-8's: "UTF-8" in glibc, and "utf8" or "UTF8" in other C libraries.
+bool names_utf8(std::string_view codeset) {
+    std::string letters;
+    for (const char c : codeset) {
+        if (c != '-') letters += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    }
+    return letters == "UTF8";
 }
 
 }  // namespace
@@ -98,6 +111,17 @@ CalendarAnswer local_today() {
 
 std::vector<std::string> program_arguments(int argc, char** argv) {
     return {argv + (argc > 0 ? 1 : 0), argv + argc};
+}
+
+// A locale object of its own, rather than setlocale(LC_CTYPE, ""), asks the
+// environment's character set without changing the program's locale, in
+// which its own texts and the dialogue stay as they are everywhere.
+TextEncoding argument_encoding() {
+    const locale_t environment = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    if (environment == static_cast<locale_t>(0)) return TextEncoding::other;
+    const bool utf8 = names_utf8(::nl_langinfo_l(CODESET, environment));
+    ::freelocale(environment);
+    return utf8 ? TextEncoding::utf8 : TextEncoding::other;
 }
 
 std::span<const HelpOption> help_options() {

@@ -5,7 +5,9 @@
 // end, and the byte 0x1A is an ordinary byte. A console is read and written
 // in UTF-16, so that what is typed arrives as UTF-8 and what is written
 // reads right, whatever the console's code page; it is cleared with its own
-// calls. The arguments are read from the UTF-16 command line.
+// calls. The arguments are read from the UTF-16 command line, and the
+// system's words for an error are asked for in UTF-16 too: both are handed
+// on as UTF-8.
 #include <io.h>
 #include <windows.h>
 
@@ -46,11 +48,25 @@ bool is_console(HANDLE handle) {
     return windows_calls().get_console_mode(handle, &mode) != 0;
 }
 
-// The system's own words for an error, without the closing full stop and line end.
+// A UTF-16 text as UTF-8 (a lone surrogate becomes U+FFFD).
+std::string utf8_of(std::wstring_view text) {
+    if (text.empty()) return {};
+    const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0,
+                                                                    nullptr, nullptr)),
+                     '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                          nullptr);
+    return utf8;
+}
+
+// The system's own words for an error, in UTF-8 whatever the language and
+// code page they are given in, without the closing full stop and line end;
+// "Input/output error" when the system has none.
 std::string system_words_for(DWORD error) {
-    char text[256] = {};
-    const DWORD length = windows_calls().format_message(error, text, sizeof text);
-    std::string words(text, length);
+    wchar_t text[256] = {};
+    const DWORD length = windows_calls().format_message(error, text, static_cast<DWORD>(std::size(text)));
+    std::string words = utf8_of({text, std::min<std::size_t>(length, std::size(text))});
     while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) words.pop_back();
     return words.empty() ? "Input/output error" : words;
 }
@@ -174,18 +190,6 @@ std::optional<IoFailure> write_to_console(HANDLE console, std::string& unfinishe
     return std::nullopt;
 }
 
-// A UTF-16 text as UTF-8 (a lone surrogate becomes U+FFFD).
-std::string utf8_of(std::wstring_view text) {
-    if (text.empty()) return {};
-    const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
-    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0,
-                                                                    nullptr, nullptr)),
-                     '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), static_cast<int>(utf8.size()), nullptr,
-                          nullptr);
-    return utf8;
-}
-
 }  // namespace
 
 FileSource::FileSource(int fd) : fd_(fd) {}
@@ -241,8 +245,8 @@ CalendarAnswer local_today() {
     return std::chrono::year{now.wYear} / std::chrono::month{now.wMonth} / std::chrono::day{now.wDay};
 }
 
-DWORD format_system_message(DWORD error, LPSTR text, DWORD room) {
-    return ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, room,
+DWORD format_system_message(DWORD error, LPWSTR text, DWORD room) {
+    return ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, room,
                             nullptr);
 }
 
@@ -264,6 +268,8 @@ std::vector<std::string> program_arguments(int, char**) {
     for (int i = 1; i < count; ++i) arguments.push_back(utf8_of(split[i]));
     return arguments;
 }
+
+TextEncoding argument_encoding() { return TextEncoding::utf8; }
 
 std::span<const HelpOption> help_options() {
     static constexpr HelpOption options[] = {{"-h", false}, {"--help", false}, {"-?", false},

@@ -13,10 +13,10 @@
 
 namespace agecalc {
 
-// FormatMessageA for a system error code: puts the system's words for
-// `error` into `text`, which has `room` bytes. Returns their length, 0 when
-// the system has none.
-DWORD format_system_message(DWORD error, LPSTR text, DWORD room);
+// FormatMessageW for a system error code: puts the system's words for
+// `error`, in UTF-16, into `text`, which has room for `room` units. Returns
+// their length in units, 0 when the system has none.
+DWORD format_system_message(DWORD error, LPWSTR text, DWORD room);
 
 // How many UTF-16 units one read of a console holds, the second half of a
 // surrogate pair that ends its room among them.
@@ -34,7 +34,7 @@ struct WindowsCalls {
     decltype(&::FillConsoleOutputAttribute) fill_attributes = &::FillConsoleOutputAttribute;
     decltype(&::SetConsoleCursorPosition) set_cursor_position = &::SetConsoleCursorPosition;
     decltype(&::GetLocalTime) get_local_time = &::GetLocalTime;
-    DWORD (*format_message)(DWORD error, LPSTR text, DWORD room) = &format_system_message;
+    DWORD (*format_message)(DWORD error, LPWSTR text, DWORD room) = &format_system_message;
 };
 
 // The calls in use: the system's, but for any that a test has replaced.

@@ -80,7 +80,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
 }
 
 int run_program(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
-                Calendar calendar) {
+                Calendar calendar, ArgumentEncoding encoding) {
     const CommandLine command = parse_command_line(arguments);
     switch (command.action) {
         case CommandLine::Action::show_help:
@@ -88,7 +88,7 @@ int run_program(std::span<const std::string_view> arguments, ByteSource& input, 
         case CommandLine::Action::show_version:
             return answer(version_text, output, errors);
         case CommandLine::Action::refuse:
-            errors.write_all("agecalc: unrecognized argument '" + quoted_for_a_terminal(command.refused) +
+            errors.write_all("agecalc: unrecognized argument '" + quoted_for_a_terminal(command.refused, encoding()) +
                              "'\nTry 'agecalc --help' for more information.\n");
             return 2;
         case CommandLine::Action::run_menu:

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/quoting.h"
 
 namespace agecalc {
 
@@ -22,12 +23,17 @@ struct CommandLine {
 // argument that is not one of them.
 CommandLine parse_command_line(std::span<const std::string_view> arguments);
 
+// Tells the character set in which the arguments' bytes are read.
+using ArgumentEncoding = TextEncoding (*)();
+
 // Runs agecalc as `arguments` ask: the menu on `input` and `output`, or the
 // help or version text on `output`; a refused argument, and a failed read
-// or write, are told on `errors`. Returns the exit status: 0, 1 after a
-// failed read or write or when the input ends inside a calculation's
-// questions, 2 for a refused argument.
+// or write, are told on `errors`. A refused argument is shown as its
+// character set (asked of `encoding` then, and only then) lets it be shown:
+// UTF-8 unless told otherwise. Returns the exit status: 0, 1 after a failed
+// read or write or when the input ends inside a calculation's questions, 2
+// for a refused argument.
 int run_program(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
-                Calendar calendar);
+                Calendar calendar, ArgumentEncoding encoding = [] { return TextEncoding::utf8; });
 
 }  // namespace agecalc

@@ -11,7 +11,8 @@ std::string_view weekday_name(weekday day) {
     static constexpr std::array<std::string_view, 7> names{
         " Sunday ", " Monday ", " Tuesday ", " Wednesday ", " Thursday, ", " Friday ", " Saturday ",
     };
-    return day.ok() ? names[day.c_encoding()] : std::string_view{};
+    // An empty text of its own, not a view of nothing: its bytes are copied as any text's.
+    return day.ok() ? names[day.c_encoding()] : std::string_view("");
 }
 
 std::string_view month_name(month month_of_year) {
@@ -19,7 +20,7 @@ std::string_view month_name(month month_of_year) {
         " Janury ", " February ", " March ",     " April ",   " May ",      " June ",
         " July ",   " August ",   " September ", " October ", " Novamber ", " December ",
     };
-    return month_of_year.ok() ? names[static_cast<unsigned>(month_of_year) - 1] : std::string_view{};
+    return month_of_year.ok() ? names[static_cast<unsigned>(month_of_year) - 1] : std::string_view("");
 }
 
 Outcome day_of_Week(Console& console) {

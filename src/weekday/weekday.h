@@ -12,11 +12,12 @@ namespace agecalc {
 Outcome day_of_Week(Console& console);
 
 // The weekday's name as the result line writes it, blanks around it (and a
-// comma after Thursday).
+// comma after Thursday); empty for a value that is no weekday. An empty
+// name is still a view of a text (its data() is never a null pointer).
 std::string_view weekday_name(std::chrono::weekday weekday);
 
-// The month's name as the result line writes it, blanks around it; empty for
-// a value that is no month.
+// The month's name as the result line writes it, blanks around it; empty,
+// as an empty weekday's name is, for a value that is no month.
 std::string_view month_name(std::chrono::month month);
 
 }  // namespace agecalc

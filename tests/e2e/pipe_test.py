@@ -164,10 +164,19 @@ def scenario_options(program):
     # In a UTF-8 locale, in which wine hands a Windows program its arguments as typed.
     utf8_locale = dict(os.environ, LC_ALL="C.UTF-8")
     for arguments, refused in refused_cases:
-        result = run(program + arguments, b"q", env=utf8_locale)
-        message = f"agecalc: unrecognized argument '{refused}'\nTry 'agecalc --help' for more information.\n"
-        expect_outcome(result, 2, message.encode(), ascii(arguments))
-        expect(result.stdout == b"", f"{arguments}: nothing on standard output, got {result.stdout[:60]!r}")
+        expect_refused(program, arguments, refused, utf8_locale)
+    if not on_windows:
+        # In a locale whose character set is not UTF-8 (the C and POSIX
+        # locales' ASCII), as the environment names it, every byte from 0x80
+        # up is escaped: no byte is shown as a letter it may not be.
+        no_locale = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_CTYPE", "LANG")}
+        for locale in ({"LC_ALL": "C"}, {"LC_ALL": "POSIX"}, {"LC_CTYPE": "C", "LANG": "C.UTF-8"}, {}):
+            expect_refused(program, ["--\u011b2J"], "--\\xc4\\x9b2J", dict(no_locale, **locale))
+        for arguments, refused in ((["--h\u00e9llo"], "--h\\xc3\\xa9llo"), (["--help", "a\x1b[2J\n"], "a\\x1b[2J\\n")):
+            expect_refused(program, arguments, refused, dict(no_locale, LC_ALL="C"))
+        # A UTF-8 locale that LC_CTYPE or LANG names, with LC_ALL unset, shows it as typed.
+        for locale in ({"LC_CTYPE": "C.UTF-8", "LANG": "C"}, {"LANG": "C.UTF-8"}):
+            expect_refused(program, ["--\u011b2J"], "--\u011b2J", dict(no_locale, **locale))
 
 
 def scenario_wildcards_as_typed(program):
@@ -183,9 +192,18 @@ def scenario_wildcards_as_typed(program):
             expect_outcome(result, 2, message.encode(), f"{argument} beside alpha.txt")
 
 
-def shell(command, program, typed=b"", timeout=2.0):
+def expect_refused(program, arguments, refused, env):
+    """Runs the program with `arguments` in the environment `env`, and expects them refused, shown as `refused`."""
+    result = run(program + arguments, b"q", env=env)
+    message = f"agecalc: unrecognized argument '{refused}'\nTry 'agecalc --help' for more information.\n"
+    locale = {k: v for k, v in env.items() if k in ("LC_ALL", "LC_CTYPE", "LANG")}
+    expect_outcome(result, 2, message.encode(), f"{ascii(arguments)} in {locale}")
+    expect(result.stdout == b"", f"{arguments}: nothing on standard output, got {result.stdout[:60]!r}")
+
+
+def shell(command, program, typed=b"", timeout=2.0, **options):
     """Runs a shell command in which "$@" is the program."""
-    return run(["sh", "-c", command, "sh", *program], typed, timeout)
+    return run(["sh", "-c", command, "sh", *program], typed, timeout, **options)
 
 
 def ignore_sigpipe():
@@ -311,6 +329,40 @@ def scenario_read_errors(program):
 
 def scenario_directory_as_input(program):
     expect_read_error(program, 'exec "$@" </', b"Is a directory")
+
+
+# The languages in which a failed read is told below, and where their locales come from.
+LANGUAGES = ("fr_FR", "de_DE")
+LOCALE_SOURCES = "/usr/share/i18n/locales"
+
+
+def scenario_read_error_in_the_systems_language(program):
+    """In a French or a German UTF-8 locale, made here for the test, a failed
+    read (a closed input) is told in one line of valid UTF-8, with status 1:
+    on Windows in the system's own words for it, in that language where the
+    system (wine) has them, and on POSIX in the program's English words,
+    since its own locale stays the C locale."""
+    on_windows = program[-1].endswith(".exe")
+    with tempfile.TemporaryDirectory() as locales:
+        for language in LANGUAGES:
+            made = subprocess.run(["localedef", "-i", language, "-f", "UTF-8", f"{locales}/{language}.UTF-8"],
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            expect(os.path.isdir(f"{locales}/{language}.UTF-8"),
+                   f"localedef could not make {language}.UTF-8: {made.stdout[-300:]!r}")
+            env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
+            env.update(LOCPATH=locales, LANG=f"{language}.UTF-8")
+            result = shell('exec "$@" <&-', program, env=env)
+            what = f"a closed input under LANG={language}.UTF-8"
+            expect(result.returncode == 1, f"{what}: status 1 wanted, got {result.returncode}")
+            try:
+                errors = result.stderr.decode("utf-8")
+            except UnicodeDecodeError as error:
+                raise Failure(f"{what}: standard error is not UTF-8 ({error}): {result.stderr!r}")
+            expect(errors.startswith("agecalc: read error: ") and errors.endswith("\n") and errors.count("\n") == 1
+                   and len(errors) > len("agecalc: read error: \n"), f"{what}: standard error is {errors!r}")
+            expect(on_windows or errors == "agecalc: read error: Bad file descriptor\n",
+                   f"{what}: the program's own words wanted, got {errors!r}")
+            print(f"{language}: {errors.strip()}")
 
 
 def expect_read_error(program, command, reason):
@@ -514,6 +566,10 @@ def missing_tool(name):
         return "faketime"
     if name == "disk_fills_midway" and not can_mount_a_small_disk():
         return "unshare, or the right to mount (root)"
+    if name == "read_error_in_the_systems_language" and (
+            shutil.which("localedef") is None or
+            not all(os.path.exists(f"{LOCALE_SOURCES}/{language}") for language in LANGUAGES)):
+        return "localedef, or the locale sources in " + LOCALE_SOURCES + " (Debian: locales)"
     return None
 
 
