@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Tells wine failing to start a program apart from the program's own failing,
+and starts a program again, once, when wine could not start it.
+
+Usage: wine_start.py COMMAND...
+
+Runs COMMAND (wine and a Windows program, with their arguments) with what
+it writes held back; then writes it out as it came and exits with its
+status. When wine could not start the program, it says so on standard error,
+with wine's own lines, and runs COMMAND once more, as it stands, in its
+place. For programs that do not read their standard input, such as the unit
+tests, whose every case is one start of the test program.
+
+Wine 8 fails now and then to start a program (about one start in a few
+thousand: "wine: failed to map the shared user data"), with status 1 and
+nothing from the program. That is no fault of the program; a program that
+fails on its own writes its own reason, or something on standard output,
+and is never started again.
+"""
+import os
+import re
+import signal
+import subprocess
+import sys
+
+# A line that wine itself writes on a failure: its loader's "wine: ..." and
+# the "err:" lines of its debug channels (with or without the thread number
+# that leads them, as in "0024:err:module:...").
+WINE_LINE = re.compile(rb"wine: .*|([0-9a-f]{4}:)?err:.*")
+# The loader's report that the program was never started.
+START_FAILURE = re.compile(rb"wine: (failed|could not) .*")
+
+
+def wine_could_not_start(status, output, errors):
+    """Whether a run that ended with `status`, having written `output` and
+    `errors` (bytes), is wine failing to start the program: a failure status,
+    no output at all, and a standard error of wine's own lines only, one of
+    which says it could not start it."""
+    lines = errors.splitlines()
+    return (status != 0 and output == b"" and any(START_FAILURE.fullmatch(line) for line in lines)
+            and all(WINE_LINE.fullmatch(line) for line in lines))
+
+
+def report_start_failure(command, errors, log):
+    """Says on `log` (a text stream) that wine could not start `command` and
+    that it is started again, with wine's own lines (`errors`)."""
+    print(f"wine could not start {command!r}; starting it again, once. wine said:", file=log)
+    print(errors.decode(errors="replace").rstrip("\n"), file=log, flush=True)
+
+
+def main():
+    command = sys.argv[1:]
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if wine_could_not_start(result.returncode, result.stdout, result.stderr):
+        report_start_failure(command, result.stderr, sys.stderr)
+        os.execvp(command[0], command)
+    sys.stdout.buffer.write(result.stdout)
+    sys.stdout.buffer.flush()
+    sys.stderr.buffer.write(result.stderr)
+    sys.stderr.buffer.flush()
+    if result.returncode < 0:
+        # Ended by a signal: this launcher ends by the same, so that the test
+        # runner reports the signal.
+        signal.signal(-result.returncode, signal.SIG_DFL)
+        os.kill(os.getpid(), -result.returncode)
+    return result.returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())
