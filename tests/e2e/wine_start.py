@@ -27,8 +27,11 @@ import sys
 # the "err:" lines of its debug channels (with or without the thread number
 # that leads them, as in "0024:err:module:...").
 WINE_LINE = re.compile(rb"wine: .*|([0-9a-f]{4}:)?err:.*")
-# The loader's report that the program was never started.
-START_FAILURE = re.compile(rb"wine: (failed|could not) .*")
+# Wine's report that the program was never started: its loader's, or the
+# error of its memory setup that ends a process before the program runs (a
+# map of the data that the server shares with every process).
+START_FAILURE = re.compile(rb"wine: (failed|could not) .*"
+                           rb"|([0-9a-f]{4}:)?err:virtual:\S+ failed to (open the USD section|remap the process USD).*")
 
 
 def wine_could_not_start(status, output, errors):

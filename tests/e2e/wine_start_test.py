@@ -41,6 +41,8 @@ class TellsWineFailingApart(unittest.TestCase):
             (1, b"", b"wine: failed to start L\"C:\\\\agecalc.exe\"\n", True),
             (1, b"", SHARED_DATA + b"0024:err:module:import_dll Loading library x failed\n", True),
             (1, b"", b"err:virtual:map x\n" + SHARED_DATA, True),
+            (1, b"", b"0024:err:virtual:virtual_map_user_shared_data failed to open the USD section: c0000034\n", True),
+            (1, b"", b"0030:err:virtual:virtual_map_user_shared_data failed to remap the process USD: 5\n", True),
             # The program's own failures.
             (1, b"", b"agecalc: read error: Bad file descriptor\n", False),
             (1, b"", SHARED_DATA + b"agecalc: write error: Broken pipe\n", False),
@@ -49,6 +51,7 @@ class TellsWineFailingApart(unittest.TestCase):
             (1, b"\n Enter choice:", SHARED_DATA, False),
             # wine's lines without its report of a start that failed.
             (1, b"", b"0024:err:module:x\n", False),
+            (1, b"", b"wine: Unhandled page fault on read access to 0000000000000000\n", False),
             # A program that ran to its end, whatever wine said.
             (0, b"", SHARED_DATA, False),
             (-9, b"", b"", False),
