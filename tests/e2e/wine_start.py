@@ -12,8 +12,9 @@ place. For programs that do not read their standard input, such as the unit
 tests, whose every case is one start of the test program.
 
 Wine 8 fails now and then to start a program (about one start in a few
-thousand: "wine: failed to map the shared user data"), with status 1 and
-nothing from the program. That is no fault of the program; a program that
+thousand: "failed to map the shared user data", which only an environment
+that lets wine's errors through, WINEDEBUG=err+all, shows), with status 1
+and nothing from the program. That is no fault of the program; a program that
 fails on its own writes its own reason, or something on standard output,
 and is never started again.
 """
@@ -27,10 +28,11 @@ import sys
 # the "err:" lines of its debug channels (with or without the thread number
 # that leads them, as in "0024:err:module:...").
 WINE_LINE = re.compile(rb"wine: .*|([0-9a-f]{4}:)?err:.*")
-# Wine's report that the program was never started: its loader's, or the
-# error of its memory setup that ends a process before the program runs (a
-# map of the data that the server shares with every process).
-START_FAILURE = re.compile(rb"wine: (failed|could not) .*"
+# Wine's report that the program was never started: its loader's, or an
+# error of its memory setup that ends a process before the program runs, as
+# wine 8 writes it (the thread has no number yet):
+# "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018".
+START_FAILURE = re.compile(rb"(([0-9a-f]{4}:)?err:virtual:\S+ )?wine: (failed|could not) .*"
                            rb"|([0-9a-f]{4}:)?err:virtual:\S+ failed to (open the USD section|remap the process USD).*")
 
 

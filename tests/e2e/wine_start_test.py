@@ -14,7 +14,8 @@ import scenarios
 import wine_start
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SHARED_DATA = b"wine: failed to map the shared user data: c0000018\n"
+# wine 8's words, as a test run had them, when it could not start a program.
+SHARED_DATA = b"err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018\n"
 
 # A fake wine: $1 is a file that counts its starts; the first $2 starts fail
 # as wine fails to start a program, the later ones run the program, which
@@ -24,7 +25,7 @@ FAKE_WINE = r"""
 count=$(($(cat "$1" 2>/dev/null || echo 0) + 1))
 echo $count >"$1"
 if [ $count -le "$2" ]; then
-    printf 'wine: failed to map the shared user data: c0000018\n' >&2
+    printf 'err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018\n' >&2
     exit 1
 fi
 cat >/dev/null
@@ -38,6 +39,7 @@ class TellsWineFailingApart(unittest.TestCase):
         cases = [
             # (status, output, errors, wine could not start)
             (1, b"", SHARED_DATA, True),
+            (1, b"", b"wine: failed to map the shared user data: c0000018\n", True),
             (1, b"", b"wine: failed to start L\"C:\\\\agecalc.exe\"\n", True),
             (1, b"", SHARED_DATA + b"0024:err:module:import_dll Loading library x failed\n", True),
             (1, b"", b"err:virtual:map x\n" + SHARED_DATA, True),
@@ -51,6 +53,7 @@ class TellsWineFailingApart(unittest.TestCase):
             (1, b"\n Enter choice:", SHARED_DATA, False),
             # wine's lines without its report of a start that failed.
             (1, b"", b"0024:err:module:x\n", False),
+            (1, b"", b"err:virtual:x agecalc: failed to map\n", False),
             (1, b"", b"wine: Unhandled page fault on read access to 0000000000000000\n", False),
             # A program that ran to its end, whatever wine said.
             (0, b"", SHARED_DATA, False),
