@@ -5,9 +5,11 @@ as a launcher, and scenarios.run) with a fake wine that counts its starts."""
 import contextlib
 import io
 import os
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import scenarios
@@ -40,11 +42,13 @@ class TellsWineFailingApart(unittest.TestCase):
             # (status, output, errors, wine could not start)
             (1, b"", SHARED_DATA, True),
             (1, b"", b"wine: failed to map the shared user data: c0000018\n", True),
-            (1, b"", b"wine: failed to start L\"C:\\\\agecalc.exe\"\n", True),
             (1, b"", SHARED_DATA + b"0024:err:module:import_dll Loading library x failed\n", True),
             (1, b"", b"err:virtual:map x\n" + SHARED_DATA, True),
             (1, b"", b"0024:err:virtual:virtual_map_user_shared_data failed to open the USD section: c0000034\n", True),
             (1, b"", b"0030:err:virtual:virtual_map_user_shared_data failed to remap the process USD: 5\n", True),
+            # wine's loader failing as it would at every start.
+            (1, b"", b"wine: failed to open \"/build/agecalc.exe\": c0000135\n", False),
+            (1, b"", b"wine: could not load ntdll.so: x\n", False),
             # The program's own failures.
             (1, b"", b"agecalc: read error: Bad file descriptor\n", False),
             (1, b"", SHARED_DATA + b"agecalc: write error: Broken pipe\n", False),
@@ -100,6 +104,14 @@ class RetriesOnce(unittest.TestCase):
     def test_launcher_passes_on_a_status_and_output(self):
         result = self.launch(self.fake_wine(failed_starts=0, status=3))
         self.assertEqual((result.returncode, result.stdout, result.stderr, self.starts()), (3, b"ran\n", b"", 1))
+
+    def test_launcher_ends_with_the_command_not_with_what_it_left_running(self):
+        # The command leaves a process running, as wine leaves its services,
+        # with the command's output open; it says which, to be ended here.
+        started = time.monotonic()
+        result = self.launch(["sh", "-c", "sleep 60 & echo $!"])
+        os.kill(int(result.stdout), signal.SIGKILL)
+        self.assertLess(time.monotonic() - started, 30)
 
     def scenario_run(self, command):
         """scenarios.run of `command` on the typed input "q", and what it logged."""
