@@ -21,7 +21,14 @@ struct ResultCase {
     std::string line;
 };
 
-std::ostream& operator<<(std::ostream& out, const ResultCase& c) { return out << '"' << c.typed << '"'; }
+// The case as its test's name shows it: what is typed and today's date, the
+// two things that differ from case to case.
+std::ostream& operator<<(std::ostream& out, const ResultCase& c) {
+    const auto two_digits = [](unsigned n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    return out << '"' << c.typed << "\" on " << static_cast<int>(c.today.year()) << '-'
+               << two_digits(static_cast<unsigned>(c.today.month())) << '-'
+               << two_digits(static_cast<unsigned>(c.today.day()));
+}
 
 class ResultLine : public ::testing::TestWithParam<ResultCase> {};
 

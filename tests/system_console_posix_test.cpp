@@ -257,45 +257,57 @@ std::size_t fill(const Pipe& pipe) {
     return held;
 }
 
-// The signals come while the read waits on an empty pipe, and each makes it
-// fail with EINTR: it is tried again, and reads the input that comes after.
+// Where a read or write waits: in the call itself on a blocking pipe, in
+// poll on a non-blocking one. A signal makes either fail with EINTR.
+const char* waiting_in(bool non_blocking) { return non_blocking ? "waiting in poll" : "waiting in the call"; }
+
+// The signals come while the read waits on an empty pipe, and each makes the
+// wait fail with EINTR: it is waited again, and reads the input that comes after.
 TEST(FileSource, ReadsOnWhenASignalInterruptsTheWait) {
-    Pipe pipe;
-    const InterruptingSignal interrupting;
-    const int taken_before = InterruptingSignal::taken();
-    std::thread late_writer([&, reader = ::pthread_self()] {
-        InterruptingSignal::interrupt(reader);
-        ASSERT_EQ(::write(pipe.ends[1], "a 15", 4), 4);
-    });
-    char buffer[16];
-    const ReadResult got = FileSource(pipe.ends[0]).read_some(buffer, sizeof buffer);
-    late_writer.join();
-    EXPECT_GT(InterruptingSignal::taken(), taken_before);
-    ASSERT_FALSE(got.failure.has_value()) << got.failure->reason;
-    EXPECT_EQ(std::string(buffer, got.count), "a 15");
+    for (const bool non_blocking : {false, true}) {
+        SCOPED_TRACE(waiting_in(non_blocking));
+        Pipe pipe;
+        if (non_blocking) pipe.make_non_blocking(0);
+        const InterruptingSignal interrupting;
+        const int taken_before = InterruptingSignal::taken();
+        std::thread late_writer([&, reader = ::pthread_self()] {
+            InterruptingSignal::interrupt(reader);
+            ASSERT_EQ(::write(pipe.ends[1], "a 15", 4), 4);
+        });
+        char buffer[16];
+        const ReadResult got = FileSource(pipe.ends[0]).read_some(buffer, sizeof buffer);
+        late_writer.join();
+        EXPECT_GT(InterruptingSignal::taken(), taken_before);
+        ASSERT_FALSE(got.failure.has_value()) << got.failure->reason;
+        EXPECT_EQ(std::string(buffer, got.count), "a 15");
+    }
 }
 
 // The same for a write that waits on a full pipe: every byte arrives.
 TEST(FileSink, WritesOnWhenASignalInterruptsTheWait) {
-    Pipe pipe;
-    const std::size_t held = fill(pipe);
-    const InterruptingSignal interrupting;
-    const int taken_before = InterruptingSignal::taken();
-    std::string received;
-    std::thread late_reader([&, writer = ::pthread_self()] {
-        InterruptingSignal::interrupt(writer);
-        char buffer[4096];
-        for (ssize_t got; (got = ::read(pipe.ends[0], buffer, sizeof buffer)) > 0;) {
-            received.append(buffer, static_cast<std::size_t>(got));
-        }
-    });
-    const auto failure = FileSink(pipe.ends[1]).write_all("menu");
-    pipe.close_end(1);
-    late_reader.join();
-    EXPECT_GT(InterruptingSignal::taken(), taken_before);
-    ASSERT_FALSE(failure.has_value()) << failure->reason;
-    EXPECT_EQ(received.size(), held + 4);
-    EXPECT_EQ(received.substr(held), "menu");
+    for (const bool non_blocking : {false, true}) {
+        SCOPED_TRACE(waiting_in(non_blocking));
+        Pipe pipe;
+        const std::size_t held = fill(pipe);
+        if (non_blocking) pipe.make_non_blocking(1);
+        const InterruptingSignal interrupting;
+        const int taken_before = InterruptingSignal::taken();
+        std::string received;
+        std::thread late_reader([&, writer = ::pthread_self()] {
+            InterruptingSignal::interrupt(writer);
+            char buffer[4096];
+            for (ssize_t got; (got = ::read(pipe.ends[0], buffer, sizeof buffer)) > 0;) {
+                received.append(buffer, static_cast<std::size_t>(got));
+            }
+        });
+        const auto failure = FileSink(pipe.ends[1]).write_all("menu");
+        pipe.close_end(1);
+        late_reader.join();
+        EXPECT_GT(InterruptingSignal::taken(), taken_before);
+        ASSERT_FALSE(failure.has_value()) << failure->reason;
+        EXPECT_EQ(received.size(), held + 4);
+        EXPECT_EQ(received.substr(held), "menu");
+    }
 }
 
 // Runs `call` in a child process that may hold no open file at all, so that

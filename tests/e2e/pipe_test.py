@@ -41,8 +41,13 @@ def expect(condition, message):
 
 
 def expect_outcome(result, status, errors, what):
+    """Expects the run to have ended with `status` and written exactly
+    `errors` on standard error; standard error is looked at first, so that a
+    run that says why it failed (wine that could not start it, say) is
+    reported with what it said."""
+    expect(result.stderr == errors, f"{what}: standard error {errors!r} wanted, got {result.stderr!r}"
+                                    f" (status {result.returncode}, {len(result.stdout)} bytes of output)")
     expect(result.returncode == status, f"{what}: status {status} wanted, got {result.returncode}")
-    expect(result.stderr == errors, f"{what}: standard error {errors!r} wanted, got {result.stderr!r}")
 
 
 def scenario_no_escape_codes(program):
@@ -51,9 +56,9 @@ def scenario_no_escape_codes(program):
         if term:
             env["TERM"] = term
         result = run(program, LONG_SESSION, env=env)
+        expect_outcome(result, 0, b"", f"the long session with TERM={term}")
         expect(ESCAPE not in result.stdout, f"escape codes in piped output with TERM={term}")
-        expect(result.stdout.endswith(QUIT_TEXT) and result.returncode == 0,
-               f"the long session did not end with the quit text and status 0 (TERM={term})")
+        expect(result.stdout.endswith(QUIT_TEXT), f"the long session did not end with the quit text (TERM={term})")
 
 
 # A session that reads no clock: every build, on every system, writes the same bytes for it.
@@ -65,7 +70,7 @@ def scenario_same_bytes_everywhere(program):
     with open(FIXED_DAY_OUTPUT, "rb") as wanted_file:
         wanted = wanted_file.read()
     result = run(program, FIXED_DAY_SESSION)
-    expect(result.returncode == 0, f"the fixed-day session ended with status {result.returncode}")
+    expect_outcome(result, 0, b"", "the fixed-day session")
     if result.stdout != wanted:
         at = next((i for i, (a, b) in enumerate(zip(result.stdout, wanted)) if a != b),
                   min(len(result.stdout), len(wanted)))
@@ -85,8 +90,12 @@ def scenario_input_cut_after_every_byte(program):
             result = run(program, typed)
         except subprocess.TimeoutExpired:
             raise Failure(f"no end in time for the input cut after {cut} bytes: {typed!r}")
-        expect(result.returncode == expected_status(result.stdout),
-               f"status {result.returncode} for the input cut after {cut} bytes: {typed!r}")
+        # The end of input is no error: nothing on standard error, whichever the status.
+        what = f"the input cut after {cut} bytes ({typed!r})"
+        expect_outcome(result, expected_status(result.stdout), b"", what)
+        # The menu comes before any input is read: a run without it never started.
+        expect(MENU_END in result.stdout,
+               f"{what}: no menu in the {len(result.stdout)} bytes of output (status {result.returncode})")
         expect(result.stdout.endswith(b"\n") or result.stdout.endswith(QUIT_TEXT),
                f"no line end at the end for the input cut after {cut} bytes")
 
@@ -107,14 +116,15 @@ class Output:
                 raise Failure(f"waited in vain for {text!r}; last seen: {self.unread[-200:]!r}")
             chunk = os.read(self.process.stdout.fileno(), 65536)
             if not chunk:
-                raise Failure(f"output ended before {text!r}")
+                errors = self.process.stderr.read() if self.process.stderr else b""
+                raise Failure(f"output ended before {text!r}; standard error: {errors!r}")
             self.unread += chunk
         self.unread = self.unread[self.unread.index(text) + len(text):]
 
 
 def scenario_driver_sees_every_prompt(program):
     """A program answering each prompt only once it has seen it never waits in vain."""
-    process = start(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    process = start(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     output = Output(process)
     try:
         steps = [(MENU_END, b"h\n"), (b"'DAY' of birth", b"10\n"), (b"'MONTH' of birth", b"6\n"),
@@ -125,7 +135,9 @@ def scenario_driver_sees_every_prompt(program):
                 process.stdin.write(answer)
                 process.stdin.flush()
         process.stdin.close()
-        expect(process.wait(timeout=5 * SLOWER) == 0, "the driven session did not end with status 0")
+        status, errors = process.wait(timeout=5 * SLOWER), process.stderr.read()
+        expect(errors == b"", f"the driven session said {errors!r} (status {status})")
+        expect(status == 0, f"the driven session ended with status {status}")
     finally:
         end_group(process)
 
@@ -423,8 +435,10 @@ def high_water_kib(pid):
 def peak_memory_kib(program, chunks, last=None):
     """Feeds the chunks to the program through a pipe, output to /dev/null,
     then reads its peak resident memory; then it feeds `last`, if given, and
-    waits for the end, or else kills the program. Returns its status and the peak."""
-    process = start(program, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL)
+    waits for the end, or else kills the program. Returns its status, the
+    peak and what it wrote on standard error."""
+    errors = tempfile.TemporaryFile()
+    process = start(program, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=errors)
     for chunk in chunks:
         process.stdin.write(chunk)
     time.sleep(0.05)  # the pipe may still hold the end of the chunks
@@ -437,7 +451,10 @@ def peak_memory_kib(program, chunks, last=None):
         process.stdin.close()
     except BrokenPipeError:
         pass
-    return process.wait(timeout=10), peak
+    status = process.wait(timeout=10)
+    with errors:
+        errors.seek(0)
+        return status, peak, errors.read()
 
 
 def repeated(byte, mib):
@@ -455,7 +472,8 @@ def scenario_bounded_memory(program):
         ("NUL bytes at the menu", [], repeated(b"\0", 64), None),
     ]
     for name, before, middle, last, in cases:
-        status, peak = peak_memory_kib(program, [*before, *middle], last)
+        status, peak, errors = peak_memory_kib(program, [*before, *middle], last)
+        expect(errors == b"", f"{name}: standard error {errors!r}")
         expect(last is None or status == 0, f"{name}: status {status}")
         expect(peak < limit_kib, f"{name}: peak resident memory {peak} KiB, over {limit_kib} KiB")
 
@@ -543,7 +561,7 @@ def scenario_today_is_the_local_date(program):
         ended.append((["@971891006400"], UNREADABLE_CLOCK))
     for zone, time, typed, wanted in cases:
         result = run(["faketime", *time, *program], typed, 5, env={**os.environ, "TZ": zone})
-        expect(result.returncode == 0, f"{zone} at {time}: status {result.returncode}, {result.stderr!r}")
+        expect_outcome(result, 0, b"", f"{zone} at {time}")
         expect(wanted in result.stdout, f"{zone} at {time}, typed {typed!r}: no {wanted!r} in the output")
     for time, errors in ended:
         result = run(["faketime", *time, *program], H_THEN_D, 5, env={**os.environ, "TZ": "UTC"})

@@ -12,6 +12,8 @@ import subprocess
 import sys
 import traceback
 
+import wine_start
+
 SKIPPED = 77
 # Below the time limit that ctest gives each end-to-end test (120 s).
 DEADLINE_SECONDS = 100
@@ -49,7 +51,17 @@ def run(command, typed, timeout, **options):
     """Runs `command` to its end with `typed` as its standard input and returns
     a subprocess.CompletedProcess with what it wrote. Raises
     subprocess.TimeoutExpired when it has not ended within `timeout` seconds.
-    Whatever the command started is ended with it."""
+    Whatever the command started is ended with it. When wine could not start
+    the program (wine_start.py tells), the log says so, with wine's lines, and
+    the command runs once more: its second run is the result."""
+    result = _run_once(command, typed, timeout, **options)
+    if wine_start.wine_could_not_start(result.returncode, result.stdout, result.stderr):
+        wine_start.report_start_failure(command, result.stderr, sys.stdout)
+        result = _run_once(command, typed, timeout, **options)
+    return result
+
+
+def _run_once(command, typed, timeout, **options):
     process = start(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **options)
     try:
         output, errors = process.communicate(typed, timeout=timeout)

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Tells wine failing to start a program apart from the program's own failing,
+and starts a program again, once, when wine could not start it.
+
+Usage: wine_start.py COMMAND...
+
+Runs COMMAND (wine and a Windows program, with their arguments) with what
+it writes held back; then writes it out as it came and exits with its
+status. When wine could not start the program, it says so on standard error,
+with wine's own lines, and runs COMMAND once more, as it stands, in its
+place. For programs that do not read their standard input: the unit tests,
+whose every case is one start of the test program, and wineboot, which
+starts wine's services before the tests.
+
+Wine 8 fails now and then to start a program (about one start in a few
+thousand: "failed to map the shared user data", which only an environment
+that lets wine's errors through, WINEDEBUG=err+all, shows), with status 1
+and nothing from the program. That is no fault of the program; a program that
+fails on its own writes its own reason, or something on standard output,
+and is never started again.
+"""
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+
+# A line that wine itself writes on a failure: its loader's "wine: ..." and
+# the "err:" lines of its debug channels (with or without the thread number
+# that leads them, as in "0024:err:module:...").
+WINE_LINE = re.compile(rb"wine: .*|([0-9a-f]{4}:)?err:.*")
+# Wine's report that it could not set up a process's memory, before the
+# program ran: the map of the data that the server shares with every process
+# failed. As wine 8 writes it (the thread has no number yet):
+# "err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018".
+# Its loader's other failures ("wine: failed to open ...": no such program,
+# a DLL missing) come again at every start, and are never retried.
+START_FAILURE = re.compile(rb"(([0-9a-f]{4}:)?err:virtual:\S+ )?wine: failed to map the shared user data.*"
+                           rb"|([0-9a-f]{4}:)?err:virtual:\S+ failed to (open the USD section|remap the process USD).*")
+
+
+def wine_could_not_start(status, output, errors):
+    """Whether a run that ended with `status`, having written `output` and
+    `errors` (bytes), is wine failing to start the program: a failure status,
+    no output at all, and a standard error of wine's own lines only, one of
+    which says it could not start it."""
+    lines = errors.splitlines()
+    return (status != 0 and output == b"" and any(START_FAILURE.fullmatch(line) for line in lines)
+            and all(WINE_LINE.fullmatch(line) for line in lines))
+
+
+def report_start_failure(command, errors, log):
+    """Says on `log` (a text stream) that wine could not start `command` and
+    that it is started again, with wine's own lines (`errors`)."""
+    print(f"wine could not start {command!r}; starting it again, once. wine said:", file=log)
+    print(errors.decode(errors="replace").rstrip("\n"), file=log, flush=True)
+
+
+def run_held_back(command):
+    """Runs `command` to its end and returns a subprocess.CompletedProcess with
+    what it wrote. The output is held in files, not pipes: a background
+    process that wine starts with the program (its services) may keep them
+    open, and the run has ended when the command has, not when they do."""
+    with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
+        status = subprocess.run(command, stdout=output, stderr=errors).returncode
+        output.seek(0)
+        errors.seek(0)
+        return subprocess.CompletedProcess(command, status, output.read(), errors.read())
+
+
+def main():
+    command = sys.argv[1:]
+    result = run_held_back(command)
+    if wine_could_not_start(result.returncode, result.stdout, result.stderr):
+        report_start_failure(command, result.stderr, sys.stderr)
+        result = run_held_back(command)
+    sys.stdout.buffer.write(result.stdout)
+    sys.stdout.buffer.flush()
+    sys.stderr.buffer.write(result.stderr)
+    sys.stderr.buffer.flush()
+    if result.returncode < 0:
+        # Ended by a signal: this launcher ends by the same, so that the test
+        # runner reports the signal.
+        signal.signal(-result.returncode, signal.SIG_DFL)
+        os.kill(os.getpid(), -result.returncode)
+    return result.returncode
+
+if __name__ == "__main__":
+    sys.exit(main())
