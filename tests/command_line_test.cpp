@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/ascii.h"
 #include "console/memory_streams.h"
 #include "console/system_console.h"
 #include "menu/command_line.h"
@@ -55,7 +56,7 @@ TEST(CommandLine, OnlyAnOptionTakenInAnyCaseIsTakenInAnotherCase) {
     for (const HelpOption option : help_options()) {
         std::string upper(option.name), mixed(option.name);
         for (std::size_t i = 0; i < upper.size(); ++i) {
-            if (upper[i] >= 'a' && upper[i] <= 'z') upper[i] = static_cast<char>(upper[i] - 'a' + 'A');
+            upper[i] = ascii_upper(upper[i]);
             if (i % 2 == 1) mixed[i] = upper[i];
         }
         for (const std::string& changed : {upper, mixed}) {

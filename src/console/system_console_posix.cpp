@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/ascii.h"
 #include "console/system_console.h"
 
 namespace agecalc {
@@ -51,9 +52,9 @@ bool terminal_is_clearable() {
 bool names_utf8(std::string_view codeset) {
     std::string letters;
     for (const char c : codeset) {
-        if (c != '-') letters += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        if (c != '-') letters += c;
     }
-    return letters == "UTF8";
+    return same_but_for_ascii_case(letters, "UTF8");
 }
 
 }  // namespace

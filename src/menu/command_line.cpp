@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "console/ascii.h"
 #include "console/quoting.h"
 #include "console/system_console.h"
 #include "menu/menu.h"
@@ -40,16 +41,12 @@ std::string help_options_and_end() {
 // Whether `argument` is `option`: the same bytes, or for an option taken in
 // any case the same but for the case of ASCII letters.
 bool is_option(std::string_view argument, HelpOption option) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    const auto same_letter = [&](char a, char b) { return lower(a) == lower(b); };
-    // std::equal and std::any_of rather than their ranges forms, which libc++ 14 lacks.
-    return option.any_case ? std::equal(argument.begin(), argument.end(), option.name.begin(), option.name.end(),
-                                        same_letter)
-                           : argument == option.name;
+    return option.any_case ? same_but_for_ascii_case(argument, option.name) : argument == option.name;
 }
 
 // Whether `argument` is one of this system's options for the help.
 bool asks_for_help(std::string_view argument) {
+    // std::any_of rather than its ranges form, which libc++ 14 lacks.
     const std::span<const HelpOption> options = help_options();
     return std::any_of(options.begin(), options.end(), [&](HelpOption option) { return is_option(argument, option); });
 }

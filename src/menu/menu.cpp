@@ -4,6 +4,7 @@
 
 #include "ages_new_years_eve/ages_new_years_eve.h"
 #include "ages_today/ages_today.h"
+#include "console/ascii.h"
 #include "entry/keyed_table.h"
 #include "weekday/weekday.h"
 
@@ -53,8 +54,7 @@ static_assert(rows_follow_keys(operations));
 char key_of(const Character& character) {
     const std::string_view bytes = character.bytes();
     if (bytes.size() != 1) return '\0';
-    const char typed = bytes.front();
-    return typed >= 'a' && typed <= 'z' ? static_cast<char>(typed - 'a' + 'A') : typed;
+    return ascii_upper(bytes.front());
 }
 
 // Shows the menu and runs what each typed character selects, until Q or q
