@@ -24,10 +24,7 @@ struct ResultCase {
 // The case as its test's name shows it: what is typed and today's date, the
 // two things that differ from case to case.
 std::ostream& operator<<(std::ostream& out, const ResultCase& c) {
-    const auto two_digits = [](unsigned n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
-    return out << '"' << c.typed << "\" on " << static_cast<int>(c.today.year()) << '-'
-               << two_digits(static_cast<unsigned>(c.today.month())) << '-'
-               << two_digits(static_cast<unsigned>(c.today.day()));
+    return out << '"' << c.typed << "\" on " << describe(c.today);
 }
 
 class ResultLine : public ::testing::TestWithParam<ResultCase> {};

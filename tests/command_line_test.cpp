@@ -134,16 +134,6 @@ TextEncoding other_encoding() {
     return TextEncoding::other;
 }
 
-// What the program says on standard error, and its status, when started
-// with `arguments` in the character set that `encoding` tells.
-std::pair<std::string, int> errors_and_status(std::vector<std::string_view> arguments, ArgumentEncoding encoding) {
-    StringSource input("q");
-    StringSink output;
-    StringSink errors;
-    const int status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); }, encoding);
-    return {errors.text(), status};
-}
-
 // A refused argument is shown as its character set lets it be: in UTF-8
 // every letter stands; in another (a locale such as ISO 8859-9, or the C
 // locale) every byte from 0x80 up becomes \xHH, so that no byte is shown as
@@ -162,7 +152,8 @@ TEST(CommandLine, ARefusedArgumentIsShownAsItsCharacterSetLetsIt) {
     };
     for (const auto& c : cases) {
         encoding_asked = 0;
-        EXPECT_EQ(errors_and_status(c.arguments, c.encoding),
+        const ProgramRun run = run_with(c.arguments, never, c.encoding);
+        EXPECT_EQ(std::pair(run.errors, run.status),
                   std::pair("agecalc: unrecognized argument '" + c.shown +
                                 "'\nTry 'agecalc --help' for more information.\n",
                             2))
@@ -171,7 +162,7 @@ TEST(CommandLine, ARefusedArgumentIsShownAsItsCharacterSetLetsIt) {
     }
     for (const std::vector<std::string_view>& answered : {std::vector<std::string_view>{}, {"--help"}, {"--version"}}) {
         encoding_asked = 0;
-        EXPECT_EQ(errors_and_status(answered, other_encoding).second, 0);
+        EXPECT_EQ(run_with(answered, never, other_encoding).status, 0);
         EXPECT_EQ(encoding_asked, 0) << answered.size();
     }
 }

@@ -61,12 +61,14 @@ struct ProgramRun {
 };
 
 // Runs the whole program with `arguments` on the input "q", today 15 March
-// 1997; its output fails after `output_fails_after` bytes.
-inline ProgramRun run_with(const std::vector<std::string_view>& arguments, std::size_t output_fails_after = never) {
+// 1997; its output fails after `output_fails_after` bytes, and `encoding`
+// tells the arguments' character set (UTF-8 unless given).
+inline ProgramRun run_with(const std::vector<std::string_view>& arguments, std::size_t output_fails_after = never,
+                           ArgumentEncoding encoding = [] { return TextEncoding::utf8; }) {
     StringSource input("q");
     StringSink output(std::nullopt, output_fails_after);
     StringSink errors;
-    const int status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); });
+    const int status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); }, encoding);
     return {output.text(), errors.text(), status};
 }
 

@@ -176,19 +176,19 @@ def scenario_options(program):
     # In a UTF-8 locale, in which wine hands a Windows program its arguments as typed.
     utf8_locale = dict(os.environ, LC_ALL="C.UTF-8")
     for arguments, refused in refused_cases:
-        expect_refused(program, arguments, refused, utf8_locale)
+        expect_refused(program, arguments, refused, env=utf8_locale)
     if not on_windows:
         # In a locale whose character set is not UTF-8 (the C and POSIX
         # locales' ASCII), as the environment names it, every byte from 0x80
         # up is escaped: no byte is shown as a letter it may not be.
         no_locale = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_CTYPE", "LANG")}
         for locale in ({"LC_ALL": "C"}, {"LC_ALL": "POSIX"}, {"LC_CTYPE": "C", "LANG": "C.UTF-8"}, {}):
-            expect_refused(program, ["--\u011b2J"], "--\\xc4\\x9b2J", dict(no_locale, **locale))
+            expect_refused(program, ["--\u011b2J"], "--\\xc4\\x9b2J", env=dict(no_locale, **locale))
         for arguments, refused in ((["--h\u00e9llo"], "--h\\xc3\\xa9llo"), (["--help", "a\x1b[2J\n"], "a\\x1b[2J\\n")):
-            expect_refused(program, arguments, refused, dict(no_locale, LC_ALL="C"))
+            expect_refused(program, arguments, refused, env=dict(no_locale, LC_ALL="C"))
         # A UTF-8 locale that LC_CTYPE or LANG names, with LC_ALL unset, shows it as typed.
         for locale in ({"LC_CTYPE": "C.UTF-8", "LANG": "C"}, {"LANG": "C.UTF-8"}):
-            expect_refused(program, ["--\u011b2J"], "--\u011b2J", dict(no_locale, **locale))
+            expect_refused(program, ["--\u011b2J"], "--\u011b2J", env=dict(no_locale, **locale))
 
 
 def scenario_wildcards_as_typed(program):
@@ -199,16 +199,15 @@ def scenario_wildcards_as_typed(program):
         with open(os.path.join(folder, "alpha.txt"), "wb"):
             pass
         for argument in ("*.txt", "alph?.txt", "*"):
-            result = run(program + [argument], b"q", cwd=folder)
-            message = f"agecalc: unrecognized argument '{argument}'\nTry 'agecalc --help' for more information.\n"
-            expect_outcome(result, 2, message.encode(), f"{argument} beside alpha.txt")
+            expect_refused(program, [argument], argument, cwd=folder)
 
 
-def expect_refused(program, arguments, refused, env):
-    """Runs the program with `arguments` in the environment `env`, and expects them refused, shown as `refused`."""
-    result = run(program + arguments, b"q", env=env)
+def expect_refused(program, arguments, refused, **options):
+    """Runs the program with `arguments` (and subprocess's `options`: its
+    environment, its folder), and expects them refused, shown as `refused`."""
+    result = run(program + arguments, b"q", **options)
     message = f"agecalc: unrecognized argument '{refused}'\nTry 'agecalc --help' for more information.\n"
-    locale = {k: v for k, v in env.items() if k in ("LC_ALL", "LC_CTYPE", "LANG")}
+    locale = {k: v for k, v in options.get("env", os.environ).items() if k in ("LC_ALL", "LC_CTYPE", "LANG")}
     expect_outcome(result, 2, message.encode(), f"{ascii(arguments)} in {locale}")
     expect(result.stdout == b"", f"{arguments}: nothing on standard output, got {result.stdout[:60]!r}")
 

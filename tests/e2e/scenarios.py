@@ -54,11 +54,8 @@ def run(command, typed, timeout, **options):
     Whatever the command started is ended with it. When wine could not start
     the program (wine_start.py tells), the log says so, with wine's lines, and
     the command runs once more: its second run is the result."""
-    result = _run_once(command, typed, timeout, **options)
-    if wine_start.wine_could_not_start(result.returncode, result.stdout, result.stderr):
-        wine_start.report_start_failure(command, result.stderr, sys.stdout)
-        result = _run_once(command, typed, timeout, **options)
-    return result
+    return wine_start.run_starting_again_once(lambda: _run_once(command, typed, timeout, **options), command,
+                                              sys.stdout)
 
 
 def _run_once(command, typed, timeout, **options):

@@ -57,6 +57,17 @@ def report_start_failure(command, errors, log):
     print(errors.decode(errors="replace").rstrip("\n"), file=log, flush=True)
 
 
+def run_starting_again_once(run_once, command, log):
+    """Runs `command` through `run_once` (which returns a
+    subprocess.CompletedProcess); when wine could not start it, says so on
+    `log`, with wine's lines, and runs it once more. Returns the last run."""
+    result = run_once()
+    if wine_could_not_start(result.returncode, result.stdout, result.stderr):
+        report_start_failure(command, result.stderr, log)
+        result = run_once()
+    return result
+
+
 def run_held_back(command):
     """Runs `command` to its end and returns a subprocess.CompletedProcess with
     what it wrote. The output is held in files, not pipes: a background
@@ -71,10 +82,7 @@ def run_held_back(command):
 
 def main():
     command = sys.argv[1:]
-    result = run_held_back(command)
-    if wine_could_not_start(result.returncode, result.stdout, result.stderr):
-        report_start_failure(command, result.stderr, sys.stderr)
-        result = run_held_back(command)
+    result = run_starting_again_once(lambda: run_held_back(command), command, sys.stderr)
     sys.stdout.buffer.write(result.stdout)
     sys.stdout.buffer.flush()
     sys.stderr.buffer.write(result.stderr)
