@@ -34,7 +34,7 @@ find_program(AGECALC_QEMU qemu-${qemu_processor} REQUIRED)
 # hang. The tests fix today with faketime(1), whose libfaketime cannot reach
 # an emulated program (the guest's loader cannot load a host library, and a
 # static qemu loads none), so the guest's loader preloads the tests' own
-# tests/guest_faketime.c instead, which answers the program's time calls
+# tests/support/guest_faketime.c instead, which answers the program's time calls
 # from the FAKETIME variable that faketime sets; the tests build it at
 # AGECALC_GUEST_FAKETIME. The host's LD_PRELOAD that faketime sets is kept
 # from qemu (`env -u`): a dynamic qemu (Debian 12) would load libfaketime

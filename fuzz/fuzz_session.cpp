@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/memory_streams.h"
+#include "support/memory_streams.h"
 #include "menu/menu.h"
 
 namespace {

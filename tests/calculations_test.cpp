@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/memory_streams.h"
-#include "texts.h"
+#include "support/memory_streams.h"
+#include "support/texts.h"
 #include "weekday/weekday.h"
 
 namespace agecalc::testing {

@@ -1,16 +1,20 @@
 // Menu keys E to H: the age on New Year's Eve 1997 (31 December 1997), in
 // completed years; in years and months; in years, months and days; and in
-// days. The day is fixed, so no clock is read.
+// days. Each writes its result line for a person born on `birth`, measured
+// on `eve`, the New Year's Eve that the lines name.
 #pragma once
+
+#include <chrono>
 
 #include "console/console.h"
 #include "entry/entry.h"
 
 namespace agecalc {
 
-Outcome age_in_years_New_Years_Eves(Console& console);
-Outcome age_in_years_months_New_Years_Ev(Console& console);
-Outcome age_in_years_months_days_New_Yea(Console& console);
-Outcome age_in_days_New_Years_Eves(Console& console);
+void years_on_new_years_eve(Console& console, const BirthEntry& birth, std::chrono::year_month_day eve);
+void years_and_months_on_new_years_eve(Console& console, const BirthEntry& birth, std::chrono::year_month_day eve);
+void years_months_and_days_on_new_years_eve(Console& console, const BirthEntry& birth,
+                                            std::chrono::year_month_day eve);
+void days_on_new_years_eve(Console& console, const BirthEntry& birth, std::chrono::year_month_day eve);
 
 }  // namespace agecalc

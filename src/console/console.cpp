@@ -4,7 +4,7 @@
 #include <charconv>
 #include <utility>
 
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 namespace agecalc {
 
@@ -14,27 +14,9 @@ namespace {
 // form feed and carriage return.
 bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
 
-// The first year a today may fall in: the two-digit years of birth count
-// from 1900, so an earlier today leaves no year that could be entered.
-constexpr std::chrono::year first_usable_year{1900};
-
-// `value` in decimal with at least `width` digits (zeros in front), after a
-// minus sign if it is negative.
-std::string padded(int value, std::size_t width) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
-    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
-    return value < 0 ? "-" + digits : digits;
-}
-
-// A date as YYYY-MM-DD, with at least four digits of year: "1899-12-31", "0999-01-05".
-std::string iso_date(std::chrono::year_month_day date) {
-    return padded(static_cast<int>(date.year()), 4) + "-" + padded(static_cast<int>(unsigned{date.month()}), 2) + "-" +
-           padded(static_cast<int>(unsigned{date.day()}), 2);
-}
-
 }  // namespace
 
-std::string failure_line(std::string_view what, const IoFailure& failure) {
+std::string failure_line(std::string_view what, const Failure& failure) {
     return std::string("agecalc: ").append(what).append(": ").append(failure.reason).append("\n");
 }
 
@@ -85,30 +67,24 @@ void Console::flush() {
     if (failure) fail_to_write(*failure);
 }
 
-void Console::note_failure(std::string_view what, const IoFailure& failure) {
+void Console::end_with_failure(std::string_view what, const Failure& failure) {
     if (failure_message_.empty()) failure_message_ = failure_line(what, failure);
     input_over_ = true;
 }
 
-void Console::fail_to_read(const IoFailure& failure) { note_failure("read error", failure); }
+void Console::fail_to_read(const Failure& failure) { end_with_failure("read error", failure); }
 
 std::optional<std::chrono::year_month_day> Console::today() {
     const CalendarAnswer answer = calendar_();
-    if (const auto* failure = std::get_if<IoFailure>(&answer)) {
-        note_failure("cannot read the clock", *failure);
+    if (const auto* failure = std::get_if<Failure>(&answer)) {
+        end_with_failure("cannot read the clock", *failure);
         return std::nullopt;
     }
-    const auto today = std::get<std::chrono::year_month_day>(answer);
-    if (today.year() < first_usable_year) {
-        note_failure("cannot use the clock", IoFailure{"its date " + iso_date(today) + " is before " +
-                                                       std::to_string(static_cast<int>(first_usable_year))});
-        return std::nullopt;
-    }
-    return today;
+    return std::get<std::chrono::year_month_day>(answer);
 }
 
-void Console::fail_to_write(const IoFailure& failure) {
-    note_failure("write error", failure);
+void Console::fail_to_write(const Failure& failure) {
+    end_with_failure("write error", failure);
     output_broken_ = true;
     out_size_ = 0;        // the output it belonged to can never be complete
     in_begin_ = in_end_;  // nor can any answer typed ahead be shown a reply

@@ -18,62 +18,20 @@
 #include <string_view>
 #include <variant>
 
+#include "console/streams.h"
+
 namespace agecalc {
 
-// A read or write, or a reading of the clock, that failed, in the system's
-// own words ("No space left on device"); or why the date the clock gave
-// cannot be used.
-struct IoFailure {
-    std::string reason;
-};
+// What a calendar answers: today's local date, or why the system's clock
+// could not tell it.
+using CalendarAnswer = std::variant<std::chrono::year_month_day, Failure>;
+// Tells today's local calendar date each time it is called.
+using Calendar = std::function<CalendarAnswer()>;
 
 // The line that tells of a failure, such as "agecalc: write error: No space
 // left on device" and a line end; `what` is "read error", "write error",
 // "cannot read the clock" or "cannot use the clock".
-std::string failure_line(std::string_view what, const IoFailure& failure);
-
-// What one read brought: `count` bytes, 0 at the end of the input, unless it failed.
-struct ReadResult {
-    std::size_t count = 0;
-    std::optional<IoFailure> failure;
-    // At the end of the input: whether what ended it has ended the line on
-    // the screen already, as the Enter after Ctrl+Z does, which a Windows
-    // console echoes.
-    bool line_ended = false;
-};
-
-// Where typed input comes from.
-class ByteSource {
-public:
-    virtual ~ByteSource() = default;
-    // Reads up to `capacity` bytes into `into`, waiting if none is ready yet.
-    virtual ReadResult read_some(char* into, std::size_t capacity) = 0;
-};
-
-// Where written output goes.
-class ByteSink {
-public:
-    virtual ~ByteSink() = default;
-    // Hands every byte of `bytes` over, in order. Returns the failure, if
-    // one stopped it.
-    virtual std::optional<IoFailure> write_all(std::string_view bytes) = 0;
-    // Whether this sink is a terminal that a person reads, on which the last
-    // line is ended at the close, so that a shell prompt starts on a line of
-    // its own. Every screen is a terminal; not every terminal can be cleared.
-    virtual bool is_terminal() const { return false; }
-    // Whether this sink is a screen that clear_screen() blanks. Only a
-    // screen is ever cleared, so that piped output holds no escape codes.
-    virtual bool is_screen() const { return false; }
-    // Blanks the screen and puts the cursor at its top left; everything
-    // written before has been handed over already.
-    virtual std::optional<IoFailure> clear_screen() { return std::nullopt; }
-};
-
-// What a calendar answers: today's local date, or why the system's clock
-// could not tell it.
-using CalendarAnswer = std::variant<std::chrono::year_month_day, IoFailure>;
-// Tells today's local calendar date each time it is called.
-using Calendar = std::function<CalendarAnswer()>;
+std::string failure_line(std::string_view what, const Failure& failure);
 
 // One word of input, of which the first `capacity` bytes are kept: enough
 // for any number the program asks for, whatever is typed. The bytes live
@@ -169,13 +127,15 @@ public:
     // read_character() returns nothing.
     bool read_word(Word& word);
 
-    // Today's local date, as the calendar given at construction tells it:
-    // from 1 January 1900 on. Returns nothing when the clock cannot tell it,
-    // or tells a date before 1900, which ends the session as a failed read
-    // does: nothing more is read, and close() says "agecalc: cannot read the
-    // clock: ..." or "agecalc: cannot use the clock: its date 1899-12-31 is
-    // before 1900" and returns 1.
+    // Today's local date, as the calendar given at construction tells it.
+    // Returns nothing when the clock cannot tell it, which ends the session
+    // as a failed read does: nothing more is read, and close() says
+    // "agecalc: cannot read the clock: ..." and returns 1.
     std::optional<std::chrono::year_month_day> today();
+    // Ends the session for a failure of what the session needs, as a failed
+    // read does; close() tells it as "agecalc: `what`: reason". Only the
+    // first failure of a session is told.
+    void end_with_failure(std::string_view what, const Failure& failure);
 
     // Hands all buffered output to the sink.
     void flush();
@@ -198,9 +158,8 @@ private:
     // Take note of a failure. After a failed read nothing more is read;
     // after a failed write nothing more is written or read, and what was
     // waiting to be written is dropped.
-    void fail_to_read(const IoFailure& failure);
-    void fail_to_write(const IoFailure& failure);
-    void note_failure(std::string_view what, const IoFailure& failure);
+    void fail_to_read(const Failure& failure);
+    void fail_to_write(const Failure& failure);
     // Refills the empty input buffer (after a flush, since the read may
     // wait); false at the end of the input or after a failure.
     bool refill();

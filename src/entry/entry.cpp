@@ -2,40 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <stdexcept>
 
 #include "day_count/day_count.h"
-#include "entry/keyed_table.h"
 
 namespace agecalc {
 
 using namespace std::chrono;
 
 namespace {
-
-// How each menu key runs the dialogue.
-struct Variant {
-    char key;
-    Questions questions;
-    bool measured_today;  // year bound from today's year; no birth after today
-    bool line_end_before_last_clear;
-};
-
-constexpr std::array<Variant, key_count> variants{{
-    {'A', Questions::whole_date, true, false},
-    {'B', Questions::whole_date, true, false},
-    {'C', Questions::whole_date, true, false},
-    {'D', Questions::whole_date, true, false},
-    {'E', Questions::year, false, false},
-    {'F', Questions::month_and_year, false, false},
-    {'G', Questions::whole_date, false, false},
-    {'H', Questions::whole_date, false, false},
-    {'I', Questions::whole_date, false, true},
-}};
-static_assert(rows_follow_keys(variants));
-
-constexpr int fixed_year_bound = 97;
 
 // One question of the dialogue: its prompt, whether a line end follows the
 // answer, the range its value must lie in and the message for a value outside it.
@@ -92,6 +66,9 @@ std::optional<int> ask(Console& console, const Question& question, Word& typed) 
         if (question.range_message_names_bound) console.write_number(question.high);
     }
 }
+
+// The largest two-digit year accepted: that of the reference day.
+int year_bound(year_month_day reference_day) { return static_cast<int>(reference_day.year()) - first_birth_year; }
 
 bool is_month(int month) { return month >= 1 && month <= 12; }
 
@@ -176,18 +153,6 @@ bool ask_questions(Console& console, Questions questions, int year_bound, BirthE
 
 }  // namespace
 
-EntryRules entry_rules(char key, std::optional<year_month_day> today) {
-    if (!is_calculation_key(key)) throw std::invalid_argument("no entry variant for this key");
-    const Variant& variant = variants[row_of(key)];
-    EntryRules rules{variant.questions, fixed_year_bound, std::nullopt, variant.line_end_before_last_clear};
-    if (variant.measured_today) {
-        // The bound is formed as the 16-bit unsigned value the year range message shows.
-        rules.year_bound = static_cast<std::uint16_t>(static_cast<int>(today.value().year()) - 1900);
-        rules.latest_birth = today;
-    }
-    return rules;
-}
-
 year_month_day BirthEntry::date() const {
     return std::chrono::year{full_year()} / std::chrono::month{static_cast<unsigned>(month)} /
            std::chrono::day{static_cast<unsigned>(day)};
@@ -196,8 +161,8 @@ year_month_day BirthEntry::date() const {
 std::optional<BirthEntry> enter_birth_date(Console& console, const EntryRules& rules) {
     for (;;) {
         BirthEntry entry;
-        if (!ask_questions(console, rules.questions, rules.year_bound, entry)) return std::nullopt;
-        if (rules.latest_birth && entry.date() > *rules.latest_birth) {
+        if (!ask_questions(console, rules.questions, year_bound(rules.reference_day), entry)) return std::nullopt;
+        if (entry.date() > rules.reference_day) {
             // Written on the window cleared after the year was read, like the year's own messages.
             console.write("\n Date of birth must not be after today");
             continue;

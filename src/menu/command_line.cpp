@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "console/ascii.h"
-#include "console/quoting.h"
-#include "console/system_console.h"
 #include "menu/menu.h"
+#include "platform/platform.h"
+#include "text/ascii.h"
+#include "text/quoting.h"
 
 namespace agecalc {
 
@@ -62,8 +62,16 @@ int answer(std::string_view text, ByteSink& output, ByteSink& errors) {
     return 1;
 }
 
-}  // namespace
+// What a command line asks for.
+struct CommandLine {
+    enum class Action { run_menu, show_help, show_version, refuse };
+    Action action = Action::run_menu;
+    std::string_view refused;  // the first argument not understood, for Action::refuse
+};
 
+// Reads the arguments that follow the program's name. An option must stand
+// alone: an argument after --help or --version is refused, as is any
+// argument that is not one of them.
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     using Action = CommandLine::Action;
     if (arguments.empty()) return {};
@@ -75,6 +83,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     if (arguments.size() > 1) return {Action::refuse, arguments[1]};
     return {option, {}};
 }
+
+}  // namespace
 
 int run_program(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
                 Calendar calendar, ArgumentEncoding encoding) {

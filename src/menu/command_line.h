@@ -7,21 +7,9 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/quoting.h"
+#include "text/quoting.h"
 
 namespace agecalc {
-
-// What a command line asks for.
-struct CommandLine {
-    enum class Action { run_menu, show_help, show_version, refuse };
-    Action action = Action::run_menu;
-    std::string_view refused;  // the first argument not understood, for Action::refuse
-};
-
-// Reads the arguments that follow the program's name. An option must stand
-// alone: an argument after --help or --version is refused, as is any
-// argument that is not one of them.
-CommandLine parse_command_line(std::span<const std::string_view> arguments);
 
 // Tells the character set in which the arguments' bytes are read.
 using ArgumentEncoding = TextEncoding (*)();

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/system_console.h"
+#include "platform/platform.h"
 #include "menu/command_line.h"
 
 int main(int argc, char** argv) {

@@ -1,14 +1,20 @@
 #include "menu/menu.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
 
 #include "ages_new_years_eve/ages_new_years_eve.h"
 #include "ages_today/ages_today.h"
-#include "console/ascii.h"
-#include "entry/keyed_table.h"
+#include "day_count/day_count.h"
+#include "entry/entry.h"
+#include "text/ascii.h"
 #include "weekday/weekday.h"
 
 namespace agecalc {
+
+using std::chrono::year_month_day;
 
 namespace {
 
@@ -31,37 +37,104 @@ constexpr std::string_view wrong_choice_message = "\n\n Chois; A, B, C, D, E, F,
 
 constexpr std::string_view quit_text = "\n\n\n Please press and hold 'Alt' buton\n then press 'F4' buton to exit...";
 
-struct Operation {
-    char key;
-    Outcome (*run)(Console&);
+// The day a calculation's answers are taken against.
+enum class Reference { today, new_years_eve_1997 };
+
+// One menu key: the questions it asks, the day it takes them against and
+// the line it prints.
+struct Calculation {
+    char key;  // upper case; the lower case letter selects it too
+    Questions questions;
+    Reference reference;
+    void (*print)(Console& console, const BirthEntry& birth, year_month_day reference_day);
+    bool line_end_before_last_clear = false;
 };
 
-constexpr std::array<Operation, key_count> operations{{
-    {'A', age_in_years_current_date},
-    {'B', age_in_years_months_current_date},
-    {'C', age_in_years_months_days_current},
-    {'D', age_in_days_current_date},
-    {'E', age_in_years_New_Years_Eves},
-    {'F', age_in_years_months_New_Years_Ev},
-    {'G', age_in_years_months_days_New_Yea},
-    {'H', age_in_days_New_Years_Eves},
-    {'I', day_of_Week},
-}};
-static_assert(rows_follow_keys(operations));
+constexpr auto calculations = std::to_array<Calculation>({
+    {'A', Questions::whole_date, Reference::today, years_today},
+    {'B', Questions::whole_date, Reference::today, years_and_months_today},
+    {'C', Questions::whole_date, Reference::today, years_months_and_days_today},
+    {'D', Questions::whole_date, Reference::today, days_today},
+    {'E', Questions::year, Reference::new_years_eve_1997, years_on_new_years_eve},
+    {'F', Questions::month_and_year, Reference::new_years_eve_1997, years_and_months_on_new_years_eve},
+    {'G', Questions::whole_date, Reference::new_years_eve_1997, years_months_and_days_on_new_years_eve},
+    {'H', Questions::whole_date, Reference::new_years_eve_1997, days_on_new_years_eve},
+    {'I', Questions::whole_date, Reference::new_years_eve_1997, weekday_of_birth, true},
+});
+
+// `value` in decimal with at least `width` digits (zeros in front), after a
+// minus sign if it is negative.
+std::string padded(int value, std::size_t width) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '0');
+    return value < 0 ? "-" + digits : digits;
+}
+
+// A date as YYYY-MM-DD, with at least four digits of year: "1899-12-31", "0999-01-05".
+std::string iso_date(year_month_day date) {
+    return padded(static_cast<int>(date.year()), 4) + "-" + padded(static_cast<int>(unsigned{date.month()}), 2) + "-" +
+           padded(static_cast<int>(unsigned{date.day()}), 2);
+}
+
+// The reference day itself; for today, the clock is read, and a clock that
+// cannot be read, or whose date is before 1900 (when no two-digit year could
+// be entered), ends the session.
+std::optional<year_month_day> reference_day(Console& console, Reference reference) {
+    if (reference == Reference::new_years_eve_1997) return new_years_eve_1997;
+    const std::optional<year_month_day> today = console.today();
+    if (today && static_cast<int>(today->year()) < first_birth_year) {
+        console.end_with_failure("cannot use the clock", Failure{"its date " + iso_date(*today) + " is before " +
+                                                                 std::to_string(first_birth_year)});
+        return std::nullopt;
+    }
+    return today;
+}
+
+// Whether a calculation printed its line, or the session ended first: the
+// input ended (or a read failed) inside its questions, or the clock could
+// not be read or used before them.
+enum class Outcome { printed, session_over };
+
+// Runs one calculation: its reference day first (before any question, so
+// that today is read once), then its questions, then its line.
+Outcome run_calculation(Console& console, const Calculation& calculation) {
+    const std::optional<year_month_day> day = reference_day(console, calculation.reference);
+    if (!day) return Outcome::session_over;
+    const auto birth =
+        enter_birth_date(console, {calculation.questions, *day, calculation.line_end_before_last_clear});
+    if (!birth) return Outcome::session_over;
+    calculation.print(console, *birth, *day);
+    return Outcome::printed;
+}
 
 // The menu key a typed character stands for, in upper case; a character of
 // more than one byte stands for none.
 char key_of(const Character& character) {
     const std::string_view bytes = character.bytes();
-    if (bytes.size() != 1) return '\0';
-    return ascii_upper(bytes.front());
+    return bytes.size() == 1 ? ascii_upper(bytes.front()) : '\0';
+}
+
+// The calculation of a key, or none.
+const Calculation* calculation_of(char key) {
+    const auto found = std::find_if(calculations.begin(), calculations.end(),
+                                    [key](const Calculation& calculation) { return calculation.key == key; });
+    return found == calculations.end() ? nullptr : &*found;
+}
+
+// Writes the menu, reads the next non-blank character and clears the
+// screen. Returns the character, or nothing at the end of the input.
+std::optional<Character> offer_menu(Console& console) {
+    console.write(menu_text);
+    auto reply = console.read_character();
+    if (reply) console.clear_screen();
+    return reply;
 }
 
 // Shows the menu and runs what each typed character selects, until Q or q
 // or until the input ends. Returns the exit status the session ends with.
 int run_menu_loop(Console& console) {
     for (;;) {
-        const auto choice = offer_menu(console);
+        const std::optional<Character> choice = offer_menu(console);
         if (!choice) {
             console.end_line_at_end_of_input();
             return 0;
@@ -71,9 +144,10 @@ int run_menu_loop(Console& console) {
             console.write(quit_text);
             return 0;
         }
-        if (!is_calculation_key(key)) {
+        const Calculation* calculation = calculation_of(key);
+        if (calculation == nullptr) {
             console.write(wrong_choice_message);
-        } else if (operations[row_of(key)].run(console) == Outcome::input_ended) {
+        } else if (run_calculation(console, *calculation) == Outcome::session_over) {
             console.end_line_at_end_of_input();
             return 1;
         }
@@ -81,13 +155,6 @@ int run_menu_loop(Console& console) {
 }
 
 }  // namespace
-
-std::optional<Character> offer_menu(Console& console) {
-    console.write(menu_text);
-    auto reply = console.read_character();
-    if (reply) console.clear_screen();
-    return reply;
-}
 
 int run_agecalc(Console& console) { return console.close(run_menu_loop(console)); }
 

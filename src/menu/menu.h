@@ -1,24 +1,17 @@
-// The program's outer loop: the menu, dispatch on the typed letter, the
-// wrong-choice message and the quit text.
+// The program's outer loop: the menu, dispatch on the typed letter through
+// the table of keys, the wrong-choice message and the quit text.
 #pragma once
-
-#include <optional>
 
 #include "console/console.h"
 
 namespace agecalc {
 
-// Writes the menu, reads the next non-blank character and clears the
-// screen. Returns the character (one UTF-8 character), or nothing at the end
-// of the input.
-std::optional<Character> offer_menu(Console& console);
-
 // Runs the program on `console` until Q or q, or until the input ends.
 // Returns the exit status: 0 after Q or q or when the input ends at the
 // menu, 1 when it ends inside a calculation's questions (the answer was cut
 // off), and 1 after a failed read or write or a clock that could not be
-// read for keys A to D, which it reports on the console's error sink.
-// Everything written has been handed over when it returns.
+// read or used for keys A to D, which it reports on the console's error
+// sink. Everything written has been handed over when it returns.
 int run_agecalc(Console& console);
 
 }  // namespace agecalc

@@ -23,12 +23,10 @@ std::string_view month_name(month month_of_year) {
     return month_of_year.ok() ? names[static_cast<unsigned>(month_of_year) - 1] : std::string_view("");
 }
 
-Outcome day_of_Week(Console& console) {
-    return run_calculation(console, entry_rules('I'), [&](const BirthEntry& birth) {
-        const year_month_day date = birth.date();
-        console.print("\n\n\n You bone on", weekday_name(weekday{sys_days{date}}), birth.day_word.kept(),
-                      month_name(date.month()), birth.full_year(), "\n");
-    });
+void weekday_of_birth(Console& console, const BirthEntry& birth, year_month_day) {
+    const year_month_day date = birth.date();
+    console.print("\n\n\n You bone on", weekday_name(weekday{sys_days{date}}), birth.day_word.kept(),
+                  month_name(date.month()), birth.full_year(), "\n");
 }
 
 }  // namespace agecalc

@@ -9,7 +9,10 @@
 
 namespace agecalc {
 
-Outcome day_of_Week(Console& console);
+// Writes the line that names the weekday of `birth`, the day as it was
+// typed, the month's name and the year. It measures nothing: the table of
+// keys hands it a reference day as it hands every calculation one.
+void weekday_of_birth(Console& console, const BirthEntry& birth, std::chrono::year_month_day);
 
 // The weekday's name as the result line writes it, blanks around it (and a
 // comma after Thursday); empty for a value that is no weekday. An empty

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/quoting.h"
+#include "text/quoting.h"
 
 namespace agecalc::testing {
 namespace {

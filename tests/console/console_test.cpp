@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/memory_streams.h"
-#include "session.h"
-#include "texts.h"
+#include "support/memory_streams.h"
+#include "support/session.h"
+#include "support/texts.h"
 
 namespace agecalc::testing {
 namespace {
@@ -39,7 +39,7 @@ private:
 // Keeps each write apart, to show when output was handed over.
 class WriteLog final : public ByteSink {
 public:
-    std::optional<IoFailure> write_all(std::string_view bytes) override {
+    std::optional<Failure> write_all(std::string_view bytes) override {
         writes.emplace_back(bytes);
         return std::nullopt;
     }
@@ -166,7 +166,7 @@ TEST(ConsoleOutput, EveryWriteButTheLastIsOneFullBuffer) {
 // A terminal that cannot be cleared, as one whose TERM is "dumb" or unset.
 class DumbTerminal final : public ByteSink {
 public:
-    std::optional<IoFailure> write_all(std::string_view bytes) override {
+    std::optional<Failure> write_all(std::string_view bytes) override {
         text.append(bytes);
         return std::nullopt;
     }
@@ -295,7 +295,7 @@ struct UnreadableClock {
     int* asked;
     CalendarAnswer operator()() const {
         ++*asked;
-        return IoFailure{"Value too large for defined data type"};
+        return Failure{"Value too large for defined data type"};
     }
 };
 

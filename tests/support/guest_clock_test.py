@@ -1,11 +1,11 @@
 """The clock that the cross builds' tests give an emulated program
-(tests/guest_faketime.c): each form of FAKETIME that faketime(1) hands on
+(tests/support/guest_faketime.c): each form of FAKETIME that faketime(1) hands on
 shifts or stops the real-time clock as libfaketime would, in all three of
 the C library's calls, and leaves every other clock alone; any other form
 stops the program at start.
 
 Usage: guest_clock_test.py PROBE [COMMAND...]
-The probe (tests/guest_clock_probe.c) runs behind COMMAND: the emulator
+The probe (tests/support/guest_clock_probe.c) runs behind COMMAND: the emulator
 command, which preloads the clock, or here `env LD_PRELOAD=<the library>`.
 """
 import os

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/quoting.h"
+#include "text/quoting.h"
 
 namespace agecalc {
 
@@ -42,10 +42,10 @@ private:
 class FileSink final : public ByteSink {
 public:
     explicit FileSink(int fd);
-    std::optional<IoFailure> write_all(std::string_view bytes) override;
+    std::optional<Failure> write_all(std::string_view bytes) override;
     bool is_terminal() const override { return terminal_; }
     bool is_screen() const override { return screen_; }
-    std::optional<IoFailure> clear_screen() override;
+    std::optional<Failure> clear_screen() override;
 
 private:
     int fd_;

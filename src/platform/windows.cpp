@@ -17,9 +17,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/system_console.h"
-#include "console/utf8.h"
-#include "console/windows_calls.h"
+#include "platform/platform.h"
+#include "text/utf8.h"
+#include "platform/windows_calls.h"
 
 // The C runtime's start-up settings that __wgetmainargs takes: whether a
 // failed malloc calls the new handler (here: no, as for main()).
@@ -76,7 +76,7 @@ std::string system_words_for(DWORD error) {
 // so that a message reads the same on every system: a full disk, a closed
 // handle, and a reader that has gone (a pipe's, or a named pipe's, whose
 // closing end Windows reports in three ways).
-IoFailure failure_of(DWORD error) {
+Failure failure_of(DWORD error) {
     switch (error) {
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
@@ -107,7 +107,7 @@ bool is_high_surrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; 
 // into `into`, and says how many in `units`. A read that brings none is not
 // the end of the input (only a line holding Ctrl+Z is): the console is read
 // again. Returns the failure, if one stopped it.
-std::optional<IoFailure> read_console_units(HANDLE console, wchar_t* into, DWORD room, DWORD& units) {
+std::optional<Failure> read_console_units(HANDLE console, wchar_t* into, DWORD room, DWORD& units) {
     units = 0;
     while (units == 0) {
         if (!windows_calls().read_console(console, into, room, &units, nullptr)) return failure_of(::GetLastError());
@@ -157,7 +157,7 @@ std::size_t unfinished_character_at_end(std::string_view text) {
 constexpr std::size_t console_piece = 4096;
 
 // Writes every one of `count` UTF-16 units to a console, finishing partial writes.
-std::optional<IoFailure> write_console_units(HANDLE console, const wchar_t* units, DWORD count) {
+std::optional<Failure> write_console_units(HANDLE console, const wchar_t* units, DWORD count) {
     while (count > 0) {
         DWORD put = 0;
         if (!windows_calls().write_console(console, units, count, &put, nullptr)) return failure_of(::GetLastError());
@@ -172,7 +172,7 @@ std::optional<IoFailure> write_console_units(HANDLE console, const wchar_t* unit
 // in `unfinished` until the next write brings the rest, since each half on
 // its own would come out as U+FFFD; `unfinished` holds those of the last
 // write at the start.
-std::optional<IoFailure> write_to_console(HANDLE console, std::string& unfinished, std::string_view bytes) {
+std::optional<Failure> write_to_console(HANDLE console, std::string& unfinished, std::string_view bytes) {
     std::string text = std::move(unfinished);
     text.append(bytes);
     std::string_view whole(text.data(), text.size() - unfinished_character_at_end(text));
@@ -207,7 +207,7 @@ ReadResult FileSource::read_some(char* into, std::size_t capacity) {
 
 FileSink::FileSink(int fd) : fd_(fd), terminal_(is_console(handle_of(fd))), screen_(terminal_) {}
 
-std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
+std::optional<Failure> FileSink::write_all(std::string_view bytes) {
     const HANDLE output = handle_of(fd_);
     if (terminal_) return write_to_console(output, unfinished_, bytes);
     while (!bytes.empty()) {
@@ -224,7 +224,7 @@ std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
 // cursor at the top left, with the console's own calls: every Windows
 // console obeys them, while escape codes some consoles show as text, even
 // one that has accepted the mode for them (wine's window console).
-std::optional<IoFailure> FileSink::clear_screen() {
+std::optional<Failure> FileSink::clear_screen() {
     const HANDLE console = handle_of(fd_);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!windows_calls().get_screen_buffer_info(console, &info)) return failure_of(::GetLastError());

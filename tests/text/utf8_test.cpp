@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 namespace agecalc::testing {
 namespace {

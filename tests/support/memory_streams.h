@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/console.h"
+#include "console/streams.h"
 
 namespace agecalc {
 
@@ -26,7 +26,7 @@ public:
     explicit StringSource(std::string_view bytes, std::size_t fails_after = never)
         : bytes_(bytes), fails_after_(fails_after) {}
     ReadResult read_some(char* into, std::size_t capacity) override {
-        if (handed_out_ >= fails_after_) return {0, IoFailure{"Input/output error"}};
+        if (handed_out_ >= fails_after_) return {0, Failure{"Input/output error"}};
         const std::size_t left = std::min(bytes_.size(), fails_after_) - handed_out_;
         const std::size_t count = std::min(capacity, left);
         std::memcpy(into, bytes_.data() + handed_out_, count);
@@ -48,22 +48,22 @@ class StringSink final : public ByteSink {
 public:
     explicit StringSink(std::optional<std::string> clear_mark = std::nullopt, std::size_t fails_after = never)
         : clear_mark_(std::move(clear_mark)), fails_after_(fails_after) {}
-    std::optional<IoFailure> write_all(std::string_view bytes) override { return take(bytes); }
+    std::optional<Failure> write_all(std::string_view bytes) override { return take(bytes); }
     bool is_terminal() const override { return clear_mark_.has_value(); }
     bool is_screen() const override { return clear_mark_.has_value(); }
-    std::optional<IoFailure> clear_screen() override { return take(*clear_mark_); }
+    std::optional<Failure> clear_screen() override { return take(*clear_mark_); }
     const std::string& text() const { return text_; }
     // How many writes were asked for after one had failed.
     std::size_t writes_after_failure() const { return writes_after_failure_; }
 
 private:
-    std::optional<IoFailure> take(std::string_view bytes) {
+    std::optional<Failure> take(std::string_view bytes) {
         if (failed_) ++writes_after_failure_;
         const std::size_t room = fails_after_ - std::min(fails_after_, text_.size());
         text_.append(bytes.substr(0, room));
         if (bytes.size() <= room) return std::nullopt;
         failed_ = true;
-        return IoFailure{"No space left on device"};
+        return Failure{"No space left on device"};
     }
 
     std::optional<std::string> clear_mark_;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "console/memory_streams.h"
+#include "support/memory_streams.h"
 #include "menu/command_line.h"
 #include "menu/menu.h"
 

@@ -1,7 +1,7 @@
 // The menu loop: dispatch, the wrong-choice message, quitting and the end of input.
 #include <gtest/gtest.h>
 
-#include "texts.h"
+#include "support/texts.h"
 
 namespace agecalc::testing {
 namespace {

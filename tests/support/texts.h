@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "session.h"
+#include "support/session.h"
 
 namespace agecalc::testing {
 

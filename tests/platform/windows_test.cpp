@@ -22,12 +22,12 @@
 #include <utility>
 #include <vector>
 
-#include "console/memory_streams.h"
-#include "console/system_console.h"
-#include "console/windows_calls.h"
+#include "support/memory_streams.h"
+#include "platform/platform.h"
+#include "platform/windows_calls.h"
 #include "menu/command_line.h"
-#include "session.h"
-#include "texts.h"
+#include "support/session.h"
+#include "support/texts.h"
 
 namespace agecalc::testing {
 namespace {
@@ -59,7 +59,7 @@ std::string read_all_of(int fd, std::size_t size) {
 
 // Everything a source gives until its end; a failure ends it too, and is
 // kept in `failure`.
-std::string read_to_end(FileSource& source, std::size_t capacity, std::optional<IoFailure>& failure) {
+std::string read_to_end(FileSource& source, std::size_t capacity, std::optional<Failure>& failure) {
     std::string received;
     std::string buffer(capacity, '\0');
     for (;;) {
@@ -257,7 +257,7 @@ TEST(WindowsPipes, CarryEveryByteAsItIs) {
     ASSERT_EQ(::_write(in.ends[1], bytes.data(), static_cast<unsigned>(bytes.size())), static_cast<int>(bytes.size()));
     Pipe::close(in.ends[1]);
     FileSource source(in.ends[0]);
-    std::optional<IoFailure> failure;
+    std::optional<Failure> failure;
     EXPECT_EQ(read_to_end(source, 8, failure), bytes);  // Ctrl+Z in a pipe is an ordinary byte, not the end
     EXPECT_FALSE(failure.has_value()) << failure->reason;  // a writer that has gone is the end of the data
 }
@@ -409,7 +409,7 @@ TEST(WindowsPipes, AWriteThatTakesOnlyPartIsFinished) {
 // What a read brings, as UTF-8, when each read is given `capacity` bytes,
 // up to the end of the input or a failure (kept in `failure`). Fails the
 // test if a read brings more than its capacity.
-std::string read_in_reads_of(FileSource& source, std::size_t capacity, std::optional<IoFailure>& failure,
+std::string read_in_reads_of(FileSource& source, std::size_t capacity, std::optional<Failure>& failure,
                              std::vector<std::string>& reads) {
     std::string received;
     std::string buffer(capacity, '\0');
@@ -447,7 +447,7 @@ TEST(WindowsConsoleReads, ARoomThatEndsInsideASurrogatePairBringsTheWholePair) {
         const FakeConsole console;
         fake.typed = {typed};
         FileSource source(console.pipe.ends[0]);
-        std::optional<IoFailure> failure;
+        std::optional<Failure> failure;
         std::vector<std::string> reads;
         EXPECT_EQ(read_in_reads_of(source, c.capacity, failure, reads), utf8) << "capacity " << c.capacity;
         EXPECT_EQ(reads, c.reads) << "capacity " << c.capacity;
@@ -463,7 +463,7 @@ TEST(WindowsConsoleReads, AReadAsLongAsItsArrayWritesNothingPastIt) {
         const FakeConsole console;
         fake.typed = {std::wstring(before, L'x') + L"\U0010FFFF\r\n"};
         FileSource source(console.pipe.ends[0]);
-        std::optional<IoFailure> failure;
+        std::optional<Failure> failure;
         std::vector<std::string> reads;
         const std::size_t capacity = 4 * console_read_units;
         EXPECT_EQ(read_in_reads_of(source, capacity, failure, reads), std::string(before, 'x') + "\xf4\x8f\xbf\xbf\r\n")

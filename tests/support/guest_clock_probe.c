@@ -1,4 +1,4 @@
-/* Tells what a program's clocks say, for the test of tests/guest_faketime.c:
+/* Tells what a program's clocks say, for the test of tests/support/guest_faketime.c:
  * one line of time(), clock_gettime(CLOCK_REALTIME) (seconds, nanoseconds),
  * gettimeofday (seconds, microseconds) and clock_gettime(CLOCK_MONOTONIC)
  * (seconds), all as decimal integers. Given an argument, it waits 1.2 s of

@@ -1,10 +1,10 @@
-#include "console/quoting.h"
+#include "text/quoting.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "console/utf8.h"
+#include "text/utf8.h"
 
 namespace agecalc {
 
@@ -24,7 +24,7 @@ struct CodePointRange {
 // line on some terminals and show as nothing on others; and every default
 // ignorable code point (the property Default_Ignorable_Code_Point), which a
 // terminal shows as nothing, so that "--help" followed by one reads as
-// "--help". Unicode's own data checks the table (tests/quoting_test.cpp):
+// "--help". Unicode's own data checks the table (tests/text/quoting_test.cpp):
 // Unicode 15.0 to 17.0 give it the same ranges; a character that a later
 // version adds to these classes is a line here, or widens one.
 constexpr auto escaped_characters = std::to_array<CodePointRange>({

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/entry.h"
-#include "texts.h"
+#include "support/texts.h"
 
 namespace agecalc::testing {
 namespace {
@@ -157,19 +157,6 @@ TEST(WordValue, NeverOverflowsAndIsTooLargeForEveryFieldPast64Digits) {
         {sixty_two_zeros + "015x", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(word_value(typed_word(c.typed)), c.value) << c.typed;
-}
-
-TEST(EntryRules, KeysAToDMeasureOnTodayAndTheRestOnTheFixedBound) {
-    const EntryRules a = entry_rules('A', date(2026, 12, 23));
-    EXPECT_EQ(a.year_bound, 126);
-    EXPECT_EQ(a.latest_birth, date(2026, 12, 23));
-    EXPECT_EQ(a.questions, Questions::whole_date);
-    const EntryRules e = entry_rules('E');
-    EXPECT_EQ(e.year_bound, 97);
-    EXPECT_FALSE(e.latest_birth.has_value());
-    EXPECT_EQ(e.questions, Questions::year);
-    EXPECT_EQ(entry_rules('F').questions, Questions::month_and_year);
-    EXPECT_TRUE(entry_rules('I').line_end_before_last_clear);
 }
 
 }  // namespace

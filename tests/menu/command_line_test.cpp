@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "console/ascii.h"
-#include "console/memory_streams.h"
-#include "console/system_console.h"
+#include "text/ascii.h"
+#include "support/memory_streams.h"
+#include "platform/platform.h"
 #include "menu/command_line.h"
-#include "session.h"
-#include "texts.h"
+#include "support/session.h"
+#include "support/texts.h"
 
 namespace agecalc::testing {
 namespace {
@@ -98,7 +98,7 @@ TEST(CommandLine, AnyOtherArgumentOrOneAfterAnOptionIsRefused) {
 }
 
 // A refused argument is shown so that nothing in it acts on a terminal or
-// hides (quoting_test.cpp has every rule of it): controls, format
+// hides (text/quoting_test.cpp has every rule of it): controls, format
 // characters, the quote, the backslash and bytes that are not well-formed
 // UTF-8 become escapes, and every other character stands as it is.
 TEST(CommandLine, ARefusedArgumentIsShownWithEveryControlEscaped) {

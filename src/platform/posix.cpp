@@ -12,14 +12,14 @@
 #include <string>
 #include <string_view>
 
-#include "console/ascii.h"
-#include "console/system_console.h"
+#include "text/ascii.h"
+#include "platform/platform.h"
 
 namespace agecalc {
 
 namespace {
 
-IoFailure failure_from(int error) { return IoFailure{std::strerror(error)}; }
+Failure failure_from(int error) { return Failure{std::strerror(error)}; }
 
 // Waits until `fd` is ready for `events`, through any signal. Returns the
 // error that made poll itself fail, if one did: the read or write that
@@ -75,7 +75,7 @@ ReadResult FileSource::read_some(char* into, std::size_t capacity) {
 
 FileSink::FileSink(int fd) : fd_(fd), terminal_(::isatty(fd) == 1), screen_(terminal_ && terminal_is_clearable()) {}
 
-std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
+std::optional<Failure> FileSink::write_all(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t put = ::write(fd_, bytes.data(), bytes.size());
         if (put >= 0) {
@@ -89,7 +89,7 @@ std::optional<IoFailure> FileSink::write_all(std::string_view bytes) {
     return std::nullopt;
 }
 
-std::optional<IoFailure> FileSink::clear_screen() { return write_all("\x1b[H\x1b[2J"); }
+std::optional<Failure> FileSink::clear_screen() { return write_all("\x1b[H\x1b[2J"); }
 
 // time() returns -1 both when it cannot tell the time (EOVERFLOW: a time
 // past 2038 in a 32-bit time_t) and for the last second of 1969; errno tells

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "day_count/day_count.h"
-#include "session.h"
+#include "support/session.h"
 
 namespace agecalc::testing {
 namespace {

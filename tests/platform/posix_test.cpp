@@ -24,10 +24,10 @@
 #include <thread>
 #include <vector>
 
-#include "console/memory_streams.h"
-#include "console/system_console.h"
+#include "support/memory_streams.h"
+#include "platform/platform.h"
 #include "menu/command_line.h"
-#include "session.h"
+#include "support/session.h"
 
 namespace agecalc::testing {
 namespace {
@@ -314,7 +314,7 @@ TEST(FileSink, WritesOnWhenASignalInterruptsTheWait) {
 // poll, given one descriptor, fails (EINVAL) where the call waits. Returns
 // the reason the call reported, "" for none, or "still running" when it has
 // not ended within five seconds (it is then killed).
-std::string reason_given_with_no_files_allowed(const std::function<std::optional<IoFailure>()>& call) {
+std::string reason_given_with_no_files_allowed(const std::function<std::optional<Failure>()>& call) {
     Pipe result;
     const pid_t child = ::fork();
     if (child == 0) {
