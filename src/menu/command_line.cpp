@@ -66,12 +66,15 @@ int answer(std::string_view text, ByteSink& output, ByteSink& errors) {
 struct CommandLine {
     enum class Action { run_menu, show_help, show_version, refuse };
     Action action = Action::run_menu;
-    std::string_view refused;  // the first argument not understood, for Action::refuse
+    // For Action::refuse: the argument refused, and why: "unrecognized
+    // argument", or "extra argument" for one after an option.
+    std::string_view refused;
+    std::string_view why;
 };
 
 // Reads the arguments that follow the program's name. An option must stand
-// alone: an argument after --help or --version is refused, as is any
-// argument that is not one of them.
+// alone: an argument after --help or --version is refused as an extra one,
+// and any argument that is not one of them as unrecognized.
 CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     using Action = CommandLine::Action;
     if (arguments.empty()) return {};
@@ -79,9 +82,9 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
     const Action option = asks_for_help(first)   ? Action::show_help
                           : first == "--version" ? Action::show_version
                                                  : Action::refuse;
-    if (option == Action::refuse) return {Action::refuse, first};
-    if (arguments.size() > 1) return {Action::refuse, arguments[1]};
-    return {option, {}};
+    if (option == Action::refuse) return {Action::refuse, first, "unrecognized argument"};
+    if (arguments.size() > 1) return {Action::refuse, arguments[1], "extra argument"};
+    return {option, {}, {}};
 }
 
 }  // namespace
@@ -95,7 +98,8 @@ int run_program(std::span<const std::string_view> arguments, ByteSource& input, 
         case CommandLine::Action::show_version:
             return answer(version_text, output, errors);
         case CommandLine::Action::refuse:
-            errors.write_all("agecalc: unrecognized argument '" + quoted_for_a_terminal(command.refused, encoding()) +
+            errors.write_all("agecalc: " + std::string(command.why) + " '" +
+                             quoted_for_a_terminal(command.refused, encoding()) +
                              "'\nTry 'agecalc --help' for more information.\n");
             return 2;
         case CommandLine::Action::run_menu:

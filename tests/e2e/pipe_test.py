@@ -162,7 +162,9 @@ def scenario_options(program):
     first_line = result.stdout.split(b"\n")[0]
     expect(first_line.startswith(b"agecalc ") and first_line[8:].replace(b".", b"").isdigit(),
            f"--version's first line is {first_line!r}")
-    refused_cases = ((["-x"], "-x"), (["--help", "more"], "more"), (["--version", "--help"], "--help"),
+    for arguments, extra in ((["--help", "more"], "more"), (["--version", "--help"], "--help")):
+        expect_refused(program, arguments, extra, why="extra argument")
+    refused_cases = ((["-x"], "-x"),
                      # Escape sequences and a line end are shown, never obeyed nor let forge a line.
                      (["\x1b]0;title\a\x1b[2J\nagecalc: x"], "\\x1b]0;title\\a\\x1b[2J\\nagecalc: x"),
                      # Every character as typed, on Windows too, whatever its code page holds.
@@ -184,7 +186,7 @@ def scenario_options(program):
         no_locale = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_CTYPE", "LANG")}
         for locale in ({"LC_ALL": "C"}, {"LC_ALL": "POSIX"}, {"LC_CTYPE": "C", "LANG": "C.UTF-8"}, {}):
             expect_refused(program, ["--\u011b2J"], "--\\xc4\\x9b2J", env=dict(no_locale, **locale))
-        for arguments, refused in ((["--h\u00e9llo"], "--h\\xc3\\xa9llo"), (["--help", "a\x1b[2J\n"], "a\\x1b[2J\\n")):
+        for arguments, refused in ((["--h\u00e9llo"], "--h\\xc3\\xa9llo"), (["a\x1b[2J\n"], "a\\x1b[2J\\n")):
             expect_refused(program, arguments, refused, env=dict(no_locale, LC_ALL="C"))
         # A UTF-8 locale that LC_CTYPE or LANG names, with LC_ALL unset, shows it as typed.
         for locale in ({"LC_CTYPE": "C.UTF-8", "LANG": "C"}, {"LANG": "C.UTF-8"}):
@@ -202,11 +204,12 @@ def scenario_wildcards_as_typed(program):
             expect_refused(program, [argument], argument, cwd=folder)
 
 
-def expect_refused(program, arguments, refused, **options):
+def expect_refused(program, arguments, refused, why="unrecognized argument", **options):
     """Runs the program with `arguments` (and subprocess's `options`: its
-    environment, its folder), and expects them refused, shown as `refused`."""
+    environment, its folder), and expects them refused, shown as `refused`,
+    for the reason `why`."""
     result = run(program + arguments, b"q", **options)
-    message = f"agecalc: unrecognized argument '{refused}'\nTry 'agecalc --help' for more information.\n"
+    message = f"agecalc: {why} '{refused}'\nTry 'agecalc --help' for more information.\n"
     locale = {k: v for k, v in options.get("env", os.environ).items() if k in ("LC_ALL", "LC_CTYPE", "LANG")}
     expect_outcome(result, 2, message.encode(), f"{ascii(arguments)} in {locale}")
     expect(result.stdout == b"", f"{arguments}: nothing on standard output, got {result.stdout[:60]!r}")

@@ -75,24 +75,40 @@ TEST(CommandLine, VersionNamesTheProgramAndItsVersionFirst) {
     EXPECT_EQ(run.status, 0);
 }
 
+// An argument that is no option is unrecognized; an option must stand
+// alone, so an argument after it is an extra one, whatever it is.
 TEST(CommandLine, AnyOtherArgumentOrOneAfterAnOptionIsRefused) {
+    const std::string unrecognized = "unrecognized argument", extra = "extra argument";
     const struct {
         std::vector<std::string_view> arguments;
+        std::string why;
         std::string refused;
     } cases[] = {
-        {{"-x"}, "-x"},           {{"--helpx"}, "--helpx"},    {{"help"}, "help"},
-        {{""}, ""},               {{"--"}, "--"},              {{"--help", "extra"}, "extra"},
-        {{"--version", "-h"}, "-h"}, {{"-x", "--help"}, "-x"}, {{"-H"}, "-H"},
+        {{"-x"}, unrecognized, "-x"},
+        {{"--helpx"}, unrecognized, "--helpx"},
+        {{"help"}, unrecognized, "help"},
+        {{""}, unrecognized, ""},
+        {{"--"}, unrecognized, "--"},
+        {{"-H"}, unrecognized, "-H"},
+        {{"-x", "--help"}, unrecognized, "-x"},
         // Arguments that only begin like an option, or that an option only begins like.
-        {{"--versionx"}, "--versionx"}, {{"--vers"}, "--vers"},    {{"--he"}, "--he"},
-        {{"-hx"}, "-hx"},           {{"--help=x"}, "--help=x"}, {{"-v"}, "-v"},
-        {{"--help", "a", "b"}, "a"},
+        {{"--versionx"}, unrecognized, "--versionx"},
+        {{"--vers"}, unrecognized, "--vers"},
+        {{"--he"}, unrecognized, "--he"},
+        {{"-hx"}, unrecognized, "-hx"},
+        {{"--help=x"}, unrecognized, "--help=x"},
+        {{"-v"}, unrecognized, "-v"},
+        {{"--help", "extra"}, extra, "extra"},
+        {{"--version", "-h"}, extra, "-h"},
+        {{"--help", "--version"}, extra, "--version"},
+        {{"-h", "-x"}, extra, "-x"},
+        {{"--help", "a", "b"}, extra, "a"},
     };
     for (const auto& c : cases) {
         const ProgramRun run = run_with(c.arguments);
         EXPECT_EQ(run.output, "") << c.refused;
         EXPECT_EQ(run.errors,
-                  "agecalc: unrecognized argument '" + c.refused + "'\nTry 'agecalc --help' for more information.\n");
+                  "agecalc: " + c.why + " '" + c.refused + "'\nTry 'agecalc --help' for more information.\n");
         EXPECT_EQ(run.status, 2);
     }
 }
@@ -148,7 +164,7 @@ TEST(CommandLine, ARefusedArgumentIsShownAsItsCharacterSetLetsIt) {
         {utf8_encoding, {"--\u011b2J"}, "--\u011b2J"},
         {other_encoding, {"--\u011b2J"}, "--\\xc4\\x9b2J"},
         {other_encoding, {"--h\xe9llo\n"}, "--h\\xe9llo\\n"},
-        {other_encoding, {"--help", "\u00e9"}, "\\xc3\\xa9"},
+        {other_encoding, {"\u00e9"}, "\\xc3\\xa9"},
     };
     for (const auto& c : cases) {
         encoding_asked = 0;
