@@ -3,10 +3,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
 #include "menu/command_line.h"
+#include "platform/platform.h"
 
 int main(int argc, char** argv) {
+    agecalc::end_the_program_when_memory_runs_out();
     const std::vector<std::string> utf8_arguments = agecalc::program_arguments(argc, argv);
     const std::vector<std::string_view> arguments(utf8_arguments.begin(), utf8_arguments.end());
     agecalc::FileSource input(0);

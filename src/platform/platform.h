@@ -54,6 +54,15 @@ private:
     std::string unfinished_;  // on a Windows console: the first bytes of a character still to come
 };
 
+// The line a failed allocation ends the program with.
+inline constexpr std::string_view out_of_memory_line = "agecalc: out of memory\n";
+
+// Makes a failed allocation end the program at once, writing
+// out_of_memory_line on the standard error and exiting with status 1,
+// rather than throwing an exception that there may be no memory left to
+// handle, which would abort it.
+void end_the_program_when_memory_runs_out();
+
 // Today's date in the local time zone, from the operating system's clock;
 // or, on POSIX, why it cannot be told: a time that time_t cannot hold, or a
 // local date whose year a struct tm or std::chrono::year cannot hold. A

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -57,7 +58,15 @@ bool names_utf8(std::string_view codeset) {
     return same_but_for_ascii_case(letters, "UTF8");
 }
 
+[[noreturn]] void end_for_lack_of_memory() {
+    // There is nowhere left to tell of a failure to write this.
+    [[maybe_unused]] const ssize_t written = ::write(2, out_of_memory_line.data(), out_of_memory_line.size());
+    std::_Exit(1);
+}
+
 }  // namespace
+
+void end_the_program_when_memory_runs_out() { std::set_new_handler(end_for_lack_of_memory); }
 
 FileSource::FileSource(int fd) : fd_(fd) {}
 

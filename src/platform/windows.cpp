@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -190,7 +192,16 @@ std::optional<Failure> write_to_console(HANDLE console, std::string& unfinished,
     return std::nullopt;
 }
 
+[[noreturn]] void end_for_lack_of_memory() {
+    DWORD written = 0;  // there is nowhere left to tell of a failure to write this
+    ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), out_of_memory_line.data(),
+                static_cast<DWORD>(out_of_memory_line.size()), &written, nullptr);
+    std::_Exit(1);
+}
+
 }  // namespace
+
+void end_the_program_when_memory_runs_out() { std::set_new_handler(end_for_lack_of_memory); }
 
 FileSource::FileSource(int fd) : fd_(fd) {}
 

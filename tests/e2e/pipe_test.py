@@ -10,6 +10,7 @@ a tool that the scenario needs is not installed.
 """
 import fcntl
 import os
+import resource
 import select
 import shutil
 import signal
@@ -478,6 +479,41 @@ def scenario_bounded_memory(program):
         expect(errors == b"", f"{name}: standard error {errors!r}")
         expect(last is None or status == 0, f"{name}: status {status}")
         expect(peak < limit_kib, f"{name}: peak resident memory {peak} KiB, over {limit_kib} KiB")
+
+
+def limited_to(kib):
+    """What limits a started program's address space to `kib` KiB."""
+    return lambda: resource.setrlimit(resource.RLIMIT_AS, (kib * 1024, kib * 1024))
+
+
+def scenario_memory_runs_out(program):
+    """Wherever memory runs out, the program either cannot start at all (the
+    loader says so), or writes one line of its own and ends with status 1,
+    or runs as ever; it never aborts. The limits run from below what the
+    loader needs to above what the whole session needs, in steps smaller
+    than any allocation of the program's."""
+    typed = b"h 10 6 85 x q"
+    whole = run(program, typed)
+    expect_outcome(whole, 0, b"", "the session without a limit")
+    outcomes = set()
+    for kib in range(1024, 8192, 8):
+        try:
+            result = run(program, typed, preexec_fn=limited_to(kib))
+        except OSError:
+            outcomes.add("cannot start")  # the system refused to load it at all
+            continue
+        if result.returncode == 127 and result.stdout == b"" and not result.stderr.startswith(b"agecalc: "):
+            outcomes.add("cannot start")  # the loader's own words
+        elif result.returncode == 1:
+            expect(result.stderr == b"agecalc: out of memory\n",
+                   f"at {kib} KiB: status 1 and standard error {result.stderr[:200]!r}")
+            outcomes.add("out of memory")
+        else:
+            expect_outcome(result, 0, b"", f"at {kib} KiB")
+            expect(result.stdout == whole.stdout, f"at {kib} KiB: the session's output differs")
+            outcomes.add("whole session")
+    expect(outcomes == {"cannot start", "out of memory", "whole session"},
+           f"the limits tried gave only {sorted(outcomes)}: they no longer span what the program needs")
 
 
 AFTER_TODAY = b"\n Date of birth must not be after today"

@@ -1,0 +1,26 @@
+// A failed allocation, on every system: one line of the program's own and
+// status 1, never an abort.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <limits>
+#include <new>
+
+#include "platform/platform.h"
+
+namespace agecalc::testing {
+namespace {
+
+TEST(MemoryRunsOut, EndsTheProgramWithALineOfItsOwnAndStatus1) {
+    EXPECT_EXIT(
+        {
+            end_the_program_when_memory_runs_out();
+            // More than any system can give: the allocation fails.
+            volatile std::size_t too_much = std::numeric_limits<std::size_t>::max() / 2;
+            ::operator delete(::operator new(too_much));
+        },
+        ::testing::ExitedWithCode(1), "agecalc: out of memory");
+}
+
+}  // namespace
+}  // namespace agecalc::testing
