@@ -44,8 +44,15 @@ void Console::write_number(long number) {
     write(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
 }
 
+void Console::keep_on_screen(std::string_view text) {
+    const std::size_t kept = std::min(screen_text_size_, screen_text_.size());
+    std::memcpy(screen_text_.data() + kept, text.data(), std::min(text.size(), screen_text_.size() - kept));
+    screen_text_size_ += text.size();
+}
+
 void Console::clear_the_screen() {
     flush();
+    screen_text_size_ = 0;
     if (output_broken_) return;
     if (const auto failure = output_.clear_screen()) fail_to_write(*failure);
 }

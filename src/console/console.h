@@ -92,6 +92,7 @@ public:
 
     // Appends text to the output buffer; a full buffer is handed on at once.
     void write(std::string_view text) {
+        if (output_is_screen_) keep_on_screen(text);
         if (text.size() <= out_.size() - out_size_) {
             std::memcpy(out_.data() + out_size_, text.data(), text.size());
             out_size_ += text.size();
@@ -118,6 +119,17 @@ public:
     void clear_screen() {
         if (output_is_screen_) clear_the_screen();
     }
+    // What the screen shows: the text written on it since it was last
+    // cleared (or since the session began). Nothing when the output is no
+    // screen, or when more was written than is kept, which is more than a
+    // window holds.
+    std::optional<std::string_view> screen_text() const {
+        if (!output_is_screen_ || screen_text_size_ > screen_text_.size()) return std::nullopt;
+        return std::string_view(screen_text_.data(), screen_text_size_);
+    }
+    // The size of the screen's window now; 25 rows of 80 columns when the
+    // output is no screen.
+    WindowSize window_size() const { return output_is_screen_ ? output_.window_size() : WindowSize{}; }
 
     // Skips white space and returns the next character. Returns nothing at
     // the end of the input, after a failed read and after a failed write.
@@ -152,6 +164,8 @@ private:
     void write_part(std::integral auto number) { write_number(static_cast<long>(number)); }
 
     void clear_the_screen();
+    // Keeps `text`, written on the screen, as far as there is room.
+    void keep_on_screen(std::string_view text);
     // Writes `text`, which does not fit in what is left of the buffer,
     // handing on each buffer as it fills.
     void write_through_full_buffers(std::string_view text);
@@ -183,6 +197,10 @@ private:
     bool input_over_ = false;
     bool output_broken_ = false;
     std::string failure_message_;
+    // What the screen shows since its last clear; a size past the array's
+    // says that more was written than it holds.
+    std::array<char, 1024> screen_text_;
+    std::size_t screen_text_size_ = 0;
 };
 
 }  // namespace agecalc

@@ -35,6 +35,12 @@ public:
     virtual ReadResult read_some(char* into, std::size_t capacity) = 0;
 };
 
+// The size of the window that a screen shows, in character cells.
+struct WindowSize {
+    int rows = 25;
+    int columns = 80;
+};
+
 // Where written output goes.
 class ByteSink {
 public:
@@ -52,6 +58,9 @@ public:
     // Blanks the screen and puts the cursor at its top left; everything
     // written before has been handed over already.
     virtual std::optional<Failure> clear_screen() { return std::nullopt; }
+    // The size of a screen's window as it is now: 25 rows of 80 columns
+    // where the system cannot tell.
+    virtual WindowSize window_size() const { return {}; }
 };
 
 }  // namespace agecalc

@@ -10,6 +10,7 @@
 #include "day_count/day_count.h"
 #include "entry/entry.h"
 #include "text/ascii.h"
+#include "text/screen_rows.h"
 #include "weekday/weekday.h"
 
 namespace agecalc {
@@ -17,6 +18,9 @@ namespace agecalc {
 using std::chrono::year_month_day;
 
 namespace {
+
+// The menu stands below this many line ends, on a window of 25 rows or more.
+constexpr std::size_t menu_line_ends = 8;
 
 constexpr std::string_view menu_text =
     "\n\n\n\n\n\n\n\n"
@@ -32,6 +36,8 @@ constexpr std::string_view menu_text =
     "        I to see your day of Week that you was born;\n"
     "        Q to quit.\n"
     "\n Enter choice:";
+
+static_assert(menu_text.find_first_not_of('\n') == menu_line_ends);
 
 constexpr std::string_view wrong_choice_message = "\n\n Chois; A, B, C, D, E, F, G, H, I or Q only, please";
 
@@ -121,10 +127,29 @@ const Calculation* calculation_of(char key) {
     return found == calculations.end() ? nullptr : &*found;
 }
 
+// How many of the menu's leading line ends are written. On a window shorter
+// than 25 rows they shrink so that the screen's first text (a result line,
+// or the wrong-choice message) stays in view above the whole menu, though
+// never below what ends the line the cursor is on. On a screen that shows
+// nothing yet the menu's own title is its first text, which no line end
+// pushes off.
+std::size_t leading_line_ends(const Console& console) {
+    const WindowSize window = console.window_size();
+    if (window.rows >= 25) return menu_line_ends;  // and whenever the output is no screen
+    const std::optional<std::string_view> shown = console.screen_text();
+    if (!shown) return 1;  // more is shown than the window holds
+    const TextExtent above = extent_of(*shown, window.columns);
+    if (above.first_text_row < 0) return menu_line_ends;
+    const int menu_rows = extent_of(menu_text.substr(menu_line_ends), window.columns).cursor_row + 1;
+    const int room = window.rows - menu_rows - (above.cursor_row - above.first_text_row);
+    const int least = above.cursor_at_line_start ? 0 : 1;
+    return static_cast<std::size_t>(std::clamp(room, least, static_cast<int>(menu_line_ends)));
+}
+
 // Writes the menu, reads the next non-blank character and clears the
 // screen. Returns the character, or nothing at the end of the input.
 std::optional<Character> offer_menu(Console& console) {
-    console.write(menu_text);
+    console.write(menu_text.substr(menu_line_ends - leading_line_ends(console)));
     auto reply = console.read_character();
     if (reply) console.clear_screen();
     return reply;

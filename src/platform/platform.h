@@ -46,6 +46,7 @@ public:
     bool is_terminal() const override { return terminal_; }
     bool is_screen() const override { return screen_; }
     std::optional<Failure> clear_screen() override;
+    WindowSize window_size() const override;
 
 private:
     int fd_;

@@ -2,6 +2,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,6 +100,14 @@ std::optional<Failure> FileSink::write_all(std::string_view bytes) {
 }
 
 std::optional<Failure> FileSink::clear_screen() { return write_all("\x1b[H\x1b[2J"); }
+
+// A size the terminal does not know (0) is the usual one.
+WindowSize FileSink::window_size() const {
+    winsize size{};
+    if (::ioctl(fd_, TIOCGWINSZ, &size) != 0) return {};
+    const WindowSize usual;
+    return {size.ws_row > 0 ? size.ws_row : usual.rows, size.ws_col > 0 ? size.ws_col : usual.columns};
+}
 
 // time() returns -1 both when it cannot tell the time (EOVERFLOW: a time
 // past 2038 in a 32-bit time_t) and for the last second of 1969; errno tells

@@ -250,6 +250,13 @@ std::optional<Failure> FileSink::clear_screen() {
     return std::nullopt;
 }
 
+// The rows and columns the console's window shows of its buffer.
+WindowSize FileSink::window_size() const {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!windows_calls().get_screen_buffer_info(handle_of(fd_), &info)) return {};
+    return {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
+}
+
 CalendarAnswer local_today() {
     SYSTEMTIME now;
     windows_calls().get_local_time(&now);

@@ -231,6 +231,39 @@ TEST(ConsoleOutput, EndOfInputEndsTheLineUnlessItHasEndedTheScreensLine) {
     }
 }
 
+// A screen shows what was written since its last clear, of which the console
+// keeps enough for any window (1024 bytes), and knows when it has kept less
+// than was written; what is no screen shows nothing, and has the usual size.
+TEST(ConsoleScreen, KeepsWhatTheScreenShowsSinceItsLastClear) {
+    StringSource input("");
+    StringSink screen("[CLS]", never, WindowSize{17, 72});
+    StringSink errors;
+    Console console(input, screen, errors, fixed_day());
+    EXPECT_EQ(console.screen_text(), "");
+    console.write("ab");
+    console.print("cd", 12);
+    EXPECT_EQ(console.screen_text(), "abcd12");
+    console.clear_screen();
+    EXPECT_EQ(console.screen_text(), "");
+    console.write(std::string(1023, '.'));
+    console.write("!");
+    EXPECT_EQ(console.screen_text(), std::string(1023, '.') + "!");
+    console.write("?");
+    EXPECT_EQ(console.screen_text(), std::nullopt);
+    console.clear_screen();
+    console.write("x");
+    EXPECT_EQ(console.screen_text(), "x");
+    EXPECT_EQ(console.window_size().rows, 17);
+    EXPECT_EQ(console.window_size().columns, 72);
+
+    StringSink pipe(std::nullopt, never, WindowSize{17, 72});
+    Console piped(input, pipe, errors, fixed_day());
+    piped.write("ab");
+    EXPECT_EQ(piped.screen_text(), std::nullopt);
+    EXPECT_EQ(piped.window_size().rows, 25);
+    EXPECT_EQ(piped.window_size().columns, 80);
+}
+
 // A session that visits every key, with typed-ahead answers and the day/month loop.
 const std::string long_session =
     "x a 15 3 60 b 20 1 60 c 16 3 60 d 10 6 85 e 98 60 f 13 6 60 g 31 4 30 4 80 "

@@ -52,10 +52,11 @@ def require_a_pseudo_terminal():
 
 
 class Terminal:
-    """One agecalc in a tmux pane of 80 columns by 25 lines."""
+    """One agecalc in a tmux pane, of 80 columns by 25 lines unless told otherwise."""
 
-    def __init__(self, program, env=None, prefix=()):
+    def __init__(self, program, env=None, prefix=(), columns=80, rows=25):
         """Starts `program` (a command as a list), after `prefix` (say, faketime and its date)."""
+        self.rows = rows
         command = shlex.join([*prefix, *program])
         require_a_pseudo_terminal()
         self.folder = tempfile.TemporaryDirectory()
@@ -69,7 +70,7 @@ class Terminal:
         # The shell keeps the pane open after agecalc ends, without writing
         # to it, so its last screen stays as it left it.
         wrapped = f"{command}; echo $? > {shlex.quote(self.status_file)}; exec sleep 600"
-        self.tmux("new-session", "-d", "-x", "80", "-y", "25", "-s", "t", *environment, wrapped)
+        self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "t", *environment, wrapped)
 
     def tmux(self, *args):
         result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
@@ -84,8 +85,9 @@ class Terminal:
 
     def screen(self):
         lines = self.tmux("capture-pane", "-p", "-t", "t").split("\n")
-        lines = (lines + [""] * 25)[:25]
+        lines = (lines + [""] * self.rows)[:self.rows]
         return [line.rstrip() for line in lines]
+
 
     def cursor(self):
         x, y = self.tmux("display-message", "-p", "-t", "t", "#{cursor_x} #{cursor_y}").split()
@@ -191,6 +193,45 @@ def scenario_result_fourth_line_scrolls(agecalc):
     # Written on the fourth line, the result moves up one when the menu fills the window.
     result_screen(agecalc, ["c", "10", "1", "60"], " You are 5 day(s), 2 month(s) and 37 year(s) old.", 2)
     result_screen(agecalc, ["i", "4", "7", "76"], " You bone on Sunday 4 July 1976", 2)
+
+
+def rows_of(lines, columns):
+    """The rows that `lines` take on a window `columns` wide, each wrapped."""
+    return [line[start:start + columns].rstrip()
+            for line in lines for start in range(0, max(len(line), 1), columns)]
+
+
+def scenario_small_windows(agecalc):
+    """In a window shorter than 25 rows, narrow or wide, each result line and
+    the wrong-choice message stay in view above the whole menu."""
+    steps = ((["c", "10", "1", "60"], " You are "),  # today's figures: only how the line begins
+             (["g", "15", "3", "60"], " You are 16 day(s), 9 month and 37 year(s) old."),
+             (["i", "4", "7", "76"], " You bone on Sunday 4 July 1976"),
+             (["x"], WRONG))
+    for columns, rows in ((80, 22), (72, 24), (120, 22), (80, 17)):
+        terminal = Terminal(agecalc, columns=columns, rows=rows)
+        menu_rows = rows_of(MENU, columns)
+        try:
+            terminal.wait_for("the menu", menu_is_shown)
+            for keys, first_text in steps:
+                terminal.type(keys[0])
+                for answer in keys[1:]:
+                    terminal.wait_for_text("then press 'ENTER' key:")
+                    terminal.type(answer)
+
+                def first_text_above_the_menu(screen):
+                    shown = [line for line in screen if line.startswith(first_text)]
+                    lines = list(screen)
+                    while lines and not lines[-1]:
+                        lines.pop()
+                    return shown and lines[-len(menu_rows):] == menu_rows
+
+                terminal.wait_for(f"{first_text!r} above the whole menu in {columns}x{rows}",
+                                  first_text_above_the_menu)
+            terminal.type("q")
+            terminal.wait_for_exit()
+        finally:
+            terminal.close()
 
 
 def scenario_quit(agecalc):

@@ -1,6 +1,9 @@
 // The menu loop: dispatch, the wrong-choice message, quitting and the end of input.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "support/memory_streams.h"
 #include "support/texts.h"
 
 namespace agecalc::testing {
@@ -84,6 +87,54 @@ TEST(MenuDispatch, ResultLineIsFollowedDirectlyByTheMenu) {
     const SessionResult result = run_session("   h 10 6 85 q");
     EXPECT_EQ(result.output, menu + C + day_passed + month_passed + year_passed +
                                  "\n\n You are 4587 day(s) old, on New Year Eve, 1997.\n" + menu + C + quit_on_screen);
+}
+
+
+// What a session writes on a screen of `window`'s size.
+std::string output_on(WindowSize window, const std::string& typed) {
+    StringSource input(typed);
+    StringSink output(std::string(cls), never, window);
+    StringSink errors;
+    Console console(input, output, errors, [] { return date(1997, 3, 15); });
+    run_agecalc(console);
+    return output.text();
+}
+
+// The menu below `line_ends` line ends rather than its eight.
+std::string menu_below(std::size_t line_ends) { return std::string(line_ends, '\n') + menu.substr(8); }
+
+// A window of 25 rows or more shows every menu below its eight line ends.
+// In a shorter one they shrink so that the screen's first text, a result
+// line or the wrong-choice message, stays in view above the whole menu
+// (its lines wrapped in a narrow window); the message's own line is ended
+// even where nothing can keep it in view. The first menu, on a screen that
+// shows nothing of the session yet, keeps them all.
+TEST(MenuFitsTheWindow, ItsLeadingLineEndsShrinkToKeepTheFirstTextInView) {
+    const std::string result = "\n\n\n You are 0 day(s), 0 month(s) and 37 year(s) old.\n";  // on the fourth row
+    const auto session = [&](std::size_t after_result, std::size_t after_message) {
+        return menu + C + day_passed + month_passed + year_passed + result + menu_below(after_result) + C +
+               wrong_choice + menu_below(after_message) + C + quit_on_screen;
+    };
+    const struct {
+        WindowSize window;
+        std::string output;
+    } cases[] = {
+        {{25, 80}, session(8, 8)}, {{25, 30}, session(8, 8)}, {{60, 120}, session(8, 8)},
+        {{24, 80}, session(8, 8)}, {{22, 80}, session(7, 8)}, {{22, 120}, session(7, 8)},
+        {{24, 72}, session(7, 8)}, {{17, 80}, session(2, 3)}, {{15, 80}, session(0, 1)},
+        {{5, 80}, session(0, 1)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(output_on(c.window, "c 15 3 60 x q"), c.output) << c.window.columns << "x" << c.window.rows;
+    }
+    // A result on the third row, and one that wraps onto a second row.
+    EXPECT_EQ(output_on({17, 80}, "a 15 3 60 q"), menu + C + day_passed + month_passed + year_passed +
+                                                      "\n\n   You are now 37 years old.\n" + menu_below(2) + C +
+                                                      quit_on_screen);
+    const std::string day = std::string(62, '0') + "15";
+    EXPECT_EQ(output_on({17, 80}, "i " + day + " 7 65 q"),
+              menu + C + day_passed + month_passed + year_prompt + "\n" + C + "\n" + C +
+                  "\n\n\n You bone on Thursday, " + day + " July 1965\n" + menu_below(1) + C + quit_on_screen);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -89,6 +90,34 @@ TEST(FileSink, ARealTerminalIsATerminalAndAScreenOnlyWhenItsTermIsNotDumb) {
         EXPECT_TRUE(FileSink(screen).is_terminal()) << (term ? term : "unset");
         EXPECT_FALSE(FileSink(screen).is_screen()) << (term ? term : "unset");
     }
+    ::close(screen);
+    ::close(terminal);
+}
+
+// A terminal's window has the size the terminal gives it; one that says
+// none (0 rows or columns), and what is no terminal, have the usual 25 rows
+// of 80 columns.
+TEST(FileSink, AWindowHasTheSizeItsTerminalSaysOrTheUsualOne) {
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0) GTEST_SKIP() << "no pseudo-terminal can be opened: is devpts mounted on /dev/pts?";
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const int screen = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+    ASSERT_GE(screen, 0);
+    const struct {
+        unsigned short rows, columns;
+        int wanted_rows, wanted_columns;
+    } cases[] = {{22, 72, 22, 72}, {120, 300, 120, 300}, {0, 0, 25, 80}, {17, 0, 17, 80}, {0, 40, 25, 40}};
+    for (const auto& c : cases) {
+        const winsize size{c.rows, c.columns, 0, 0};
+        ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
+        const WindowSize window = FileSink(screen).window_size();
+        EXPECT_EQ(window.rows, c.wanted_rows) << c.rows << "x" << c.columns;
+        EXPECT_EQ(window.columns, c.wanted_columns) << c.rows << "x" << c.columns;
+    }
+    const Pipe pipe;
+    EXPECT_EQ(FileSink(pipe.ends[1]).window_size().rows, 25);
+    EXPECT_EQ(FileSink(pipe.ends[1]).window_size().columns, 80);
     ::close(screen);
     ::close(terminal);
 }

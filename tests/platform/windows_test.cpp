@@ -590,6 +590,23 @@ TEST(WindowsConsoleScreen, AClearBlanksTheWholeBufferInTheColoursOfWhatIsWritten
     }
 }
 
+// A console's window has the rows and columns it shows of its buffer,
+// wherever it stands in it; what is no console has the usual 25 rows of 80
+// columns.
+TEST(WindowsConsoleScreen, AWindowHasTheRowsAndColumnsItShowsOfItsBuffer) {
+    {
+        const FakeConsole console;
+        fake.size = {120, 9001};
+        fake.window = {0, 100, 71, 123};  // left, top, right, bottom
+        const WindowSize window = FileSink(console.pipe.ends[1]).window_size();
+        EXPECT_EQ(window.rows, 24);
+        EXPECT_EQ(window.columns, 72);
+    }
+    const Pipe pipe;
+    EXPECT_EQ(FileSink(pipe.ends[1]).window_size().rows, 25);
+    EXPECT_EQ(FileSink(pipe.ends[1]).window_size().columns, 80);
+}
+
 // On Windows -?, /?, /h and /help ask for the help as --help does, the last
 // two in any case, as Windows' own tools take them; and the help names them.
 TEST(WindowsCommandLine, WindowsOwnHelpOptionsShowTheHelpThatNamesThem) {

@@ -42,12 +42,14 @@ private:
 
 // Collects everything written, in order; or, once `fails_after` bytes have
 // been taken, takes no more and fails every write from then on. Given a
-// `clear_mark`, it is a screen (and so a terminal), and a clear appends the
-// mark to the text.
+// `clear_mark`, it is a screen (and so a terminal) with a window of
+// `window`'s size, and a clear appends the mark to the text.
 class StringSink final : public ByteSink {
 public:
-    explicit StringSink(std::optional<std::string> clear_mark = std::nullopt, std::size_t fails_after = never)
-        : clear_mark_(std::move(clear_mark)), fails_after_(fails_after) {}
+    explicit StringSink(std::optional<std::string> clear_mark = std::nullopt, std::size_t fails_after = never,
+                        WindowSize window = {})
+        : clear_mark_(std::move(clear_mark)), fails_after_(fails_after), window_(window) {}
+    WindowSize window_size() const override { return window_; }
     std::optional<Failure> write_all(std::string_view bytes) override { return take(bytes); }
     bool is_terminal() const override { return clear_mark_.has_value(); }
     bool is_screen() const override { return clear_mark_.has_value(); }
@@ -68,6 +70,7 @@ private:
 
     std::optional<std::string> clear_mark_;
     std::size_t fails_after_;
+    WindowSize window_;
     std::string text_;
     bool failed_ = false;
     std::size_t writes_after_failure_ = 0;
