@@ -21,10 +21,12 @@ enum class TextEncoding { utf8, other };
 // U+200B, the zero width space), the line and paragraph separators U+2028
 // and U+2029, every default ignorable code point (such as U+034F, the
 // combining grapheme joiner, and the variation selectors, U+FE0F after an
-// emoji among them), and every byte that is not part of well-formed UTF-8
-// become \xHH, byte by byte, in lower-case hexadecimal. In another
-// encoding the ASCII characters are shown in the same way, and every byte
-// from 0x80 up becomes \xHH. Reads no byte outside `text`.
+// emoji among them), every noncharacter (U+FDD0 to U+FDEF, and the last two
+// code points of each plane, U+FFFE and U+FFFF to U+10FFFE and U+10FFFF),
+// and every byte that is not part of well-formed UTF-8 become \xHH, byte by
+// byte, in lower-case hexadecimal. In another encoding the ASCII characters
+// are shown in the same way, and every byte from 0x80 up becomes \xHH.
+// Reads no byte outside `text`.
 std::string quoted_for_a_terminal(std::string_view text, TextEncoding encoding);
 
 }  // namespace agecalc

@@ -56,21 +56,27 @@ TEST(QuotedForATerminal, ShowsWhatWouldActOrHideAsEscapesAndAllElseAsItIs) {
          "\\xe2\\x81\\xa5\\xef\\xbf\\xb0\\xf3\\xa0\\x80\\x80\\xf3\\xa0\\xbf\\xbf"},
         {"the neighbours of default ignorables", "\u034e\u0350\u115e\u1161\u17b3\u17b6\u3165\ufe10\uffa1",
          "\u034e\u0350\u115e\u1161\u17b3\u17b6\u3165\ufe10\uffa1"},
+        // The noncharacters, which no text holds and a terminal shows as nothing.
+        {"noncharacters after an option", "--help\ufdd0 \ufdef \ufffe \U0001FFFF \U0010FFFF",
+         "--help\\xef\\xb7\\x90 \\xef\\xb7\\xaf \\xef\\xbf\\xbe \\xf0\\x9f\\xbf\\xbf \\xf4\\x8f\\xbf\\xbf"},
+        {"the neighbours of noncharacters", "\ufdcf\ufdf0\ufffd \U0001FFFD \U00020000 \U0010FFFD",
+         "\ufdcf\ufdf0\ufffd \U0001FFFD \U00020000 \U0010FFFD"},
         {"stray and impossible bytes", "\xff\x80\xc0\xaf\xf5", "\\xff\\x80\\xc0\\xaf\\xf5"},
         {"a sequence cut short", "\xe2\x82x\xf0\x9f", "\\xe2\\x82x\\xf0\\x9f"},
         {"overlong forms, surrogates, past U+10FFFF", "\xe0\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80",
          "\\xe0\\x80\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"},
-        // The first would be U+0000, the second U+FFFF, which would stand.
+        // The first would be U+0000, the second U+FFFD, which would stand.
         {"an overlong four-byte NUL", "\xf0\x80\x80\x80", "\\xf0\\x80\\x80\\x80"},
-        {"the last overlong four-byte form", "\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},
+        {"an overlong four-byte U+FFFD", "\xf0\x8f\xbf\xbd", "\\xf0\\x8f\\xbf\\xbd"},
         // Cut short where the text ends, though the byte after the end would
         // complete it (as U+20AC, U+00E9 and U+1F600): no byte past the end is read.
         {"a sequence cut short at the end", std::string_view("x\xe2\x82\xac", 3), "x\\xe2\\x82"},
         {"a sequence of two cut short at the end", std::string_view("\xc3\xa9", 1), "\\xc3"},
         {"a sequence of four cut short at the end", std::string_view("\xf0\x9f\x98\x80", 3),
          "\\xf0\\x9f\\x98"},
-        {"the last characters of each length", "\x7e\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf",
-         "\x7e\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf"},
+        // Those before the noncharacters that end the three- and four-byte forms.
+        {"the last characters of each length that stand", "\x7e\xdf\xbf\xef\xbf\xbd\xf4\x8f\xbf\xbd",
+         "\x7e\xdf\xbf\xef\xbf\xbd\xf4\x8f\xbf\xbd"},
     };
     for (const auto& c : cases) EXPECT_EQ(quoted_for_a_terminal(c.text, TextEncoding::utf8), c.shown) << c.name;
 }
@@ -151,31 +157,32 @@ std::optional<CodePointSet> code_points_in(const std::string& file, std::initial
 
 // Every code point, one at a time, against the installed Unicode Character
 // Database: the quote, the backslash, and each control, format character,
-// line or paragraph separator and default ignorable code point that it
-// names become escapes, and each other character it assigns stands as it
-// is. The table behind the quoting may hold what a later Unicode version
-// than the installed one adds to those classes: so a code point that the
-// installed data leaves unassigned may stand or be escaped, but nothing it
-// assigns to another class may be escaped (and Unicode takes no character
-// out of these classes).
-TEST(QuotedForATerminal, EscapesExactlyWhatUnicodesOwnDataCallsAControlFormatSeparatorOrDefaultIgnorable) {
-    std::string properties, categories, same_categories;
+// line or paragraph separator, default ignorable code point and
+// noncharacter that it names become escapes, and each other character it
+// assigns stands as it is. The table behind the quoting may hold what a
+// later Unicode version than the installed one adds to those classes: so a
+// code point that the installed data leaves unassigned may stand or be
+// escaped, but nothing it assigns to another class may be escaped (and
+// Unicode takes no character out of these classes).
+TEST(QuotedForATerminal, EscapesExactlyWhatUnicodesOwnDataMarksAsActingOrInvisible) {
+    std::string properties, categories, same_categories, list;
     const auto default_ignorable =
         code_points_in("DerivedCoreProperties.txt", {"Default_Ignorable_Code_Point"}, properties);
     const auto acting = code_points_in("extracted/DerivedGeneralCategory.txt", {"Cc", "Cf", "Zl", "Zp"}, categories);
     const auto unassigned = code_points_in("extracted/DerivedGeneralCategory.txt", {"Cn"}, same_categories);
-    if (!default_ignorable || !acting || !unassigned) {
+    const auto noncharacter = code_points_in("PropList.txt", {"Noncharacter_Code_Point"}, list);
+    if (!default_ignorable || !acting || !unassigned || !noncharacter) {
         GTEST_SKIP() << "no Unicode Character Database in " << unicode_data << " (Debian: unicode-data)";
     }
-    SCOPED_TRACE(properties + ", " + categories);
-    std::size_t escaped_ignorables = 0;
+    SCOPED_TRACE(properties + ", " + categories + ", " + list);
+    std::size_t escaped_ignorables = 0, escaped_noncharacters = 0;
     int wrong = 0;
     for (char32_t c = 0; c <= 0x10FFFF && wrong < 10; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;  // the surrogates, which UTF-8 does not hold
         const std::string character = utf8_of(c), shown = quoted_for_a_terminal(character, TextEncoding::utf8);
         const std::optional<std::string> named = named_escape_of(c);
         const std::string escaped = named.value_or(hex_escapes_of(character));
-        const bool must_escape = named || (*default_ignorable)[c] || (*acting)[c];
+        const bool must_escape = named || (*default_ignorable)[c] || (*acting)[c] || (*noncharacter)[c];
         const bool may_escape = must_escape || (*unassigned)[c];
         const bool right = must_escape ? shown == escaped : shown == character || (may_escape && shown == escaped);
         if (!right) {
@@ -184,10 +191,13 @@ TEST(QuotedForATerminal, EscapesExactlyWhatUnicodesOwnDataCallsAControlFormatSep
                           << (must_escape ? " instead of " + escaped : " instead of as it is");
         }
         if ((*default_ignorable)[c] && shown == escaped) ++escaped_ignorables;
+        if ((*noncharacter)[c] && shown == escaped) ++escaped_noncharacters;
     }
-    // Unicode 15.0 to 17.0 name 4,174 default ignorable code points: so many
-    // are escaped, whatever the file's form, or the file was misread.
+    // Unicode 15.0 to 17.0 name 4,174 default ignorable code points, and
+    // every version 66 noncharacters: so many are escaped, whatever the
+    // files' form, or a file was misread.
     EXPECT_GE(escaped_ignorables, 4174u);
+    EXPECT_EQ(escaped_noncharacters, 66u);
 }
 
 // In a character set other than UTF-8 (the C locale's, or ISO 8859-9's),
