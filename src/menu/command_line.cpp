@@ -87,7 +87,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
 }  // namespace
 
 int run_program(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
-                Calendar calendar, ArgumentEncoding encoding) {
+                Calendar calendar, ArgumentCharacterSet character_set) {
     const CommandLine command = parse_command_line(arguments);
     switch (command.action) {
         case CommandLine::Action::show_help:
@@ -95,7 +95,8 @@ int run_program(std::span<const std::string_view> arguments, ByteSource& input, 
         case CommandLine::Action::show_version:
             return answer(version_text, output, errors);
         case CommandLine::Action::refuse:
-            errors.write_all("agecalc: unrecognized argument '" + quoted_for_a_terminal(command.refused, encoding()) +
+            errors.write_all("agecalc: unrecognized argument '" +
+                             quoted_for_a_terminal(command.refused, character_set()) +
                              "'\nTry 'agecalc --help' for more information.\n");
             return 2;
         case CommandLine::Action::run_menu:

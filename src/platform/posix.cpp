@@ -3,14 +3,17 @@
 #include <locale.h>
 #include <poll.h>
 #include <unistd.h>
+#include <wctype.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "text/ascii.h"
 #include "platform/platform.h"
@@ -115,14 +118,16 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
 }
 
 // A locale object of its own, rather than setlocale(LC_CTYPE, ""), asks the
-// environment's character set without changing the program's locale, in
-// which its own texts and the dialogue stay as they are everywhere.
-TextEncoding argument_encoding() {
+// environment's character set and tables without changing the program's
+// locale, in which its own texts and the dialogue stay as they are
+// everywhere. The object is freed with the last copy of the character set
+// that asks it.
+CharacterSet argument_character_set() {
     const locale_t environment = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (environment == static_cast<locale_t>(0)) return TextEncoding::other;
-    const bool utf8 = names_utf8(::nl_langinfo_l(CODESET, environment));
-    ::freelocale(environment);
-    return utf8 ? TextEncoding::utf8 : TextEncoding::other;
+    if (environment == static_cast<locale_t>(0)) return {false, nullptr};
+    const std::shared_ptr<std::remove_pointer_t<locale_t>> kept(environment, [](locale_t done) { ::freelocale(done); });
+    if (!names_utf8(::nl_langinfo_l(CODESET, environment))) return {false, nullptr};
+    return {true, [kept](char32_t c) { return ::iswprint_l(static_cast<wint_t>(c), kept.get()) != 0; }};
 }
 
 std::span<const HelpOption> help_options() {

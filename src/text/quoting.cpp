@@ -84,8 +84,10 @@ constexpr bool is_noncharacter(char32_t code_point) {
     return (code_point >= 0xFDD0 && code_point <= 0xFDEF) || (code_point & 0xFFFE) == 0xFFFE;
 }
 
-// Whether a well-formed character is shown as \xHH bytes.
-bool is_escaped(char32_t code_point) { return is_in_table(code_point) || is_noncharacter(code_point); }
+// Whether a well-formed character is shown as \xHH bytes in `set`.
+bool is_escaped(char32_t code_point, const CharacterSet& set) {
+    return is_in_table(code_point) || is_noncharacter(code_point) || (code_point >= 0x80 && !set.printable(code_point));
+}
 
 // Appends one byte as \xHH, in lower-case hexadecimal.
 void append_hex_escape(std::string& text, char byte) {
@@ -113,17 +115,17 @@ std::optional<std::string_view> escape_of(char byte) {
 
 }  // namespace
 
-std::string quoted_for_a_terminal(std::string_view text, TextEncoding encoding) {
+std::string quoted_for_a_terminal(std::string_view text, const CharacterSet& set) {
     std::string shown;
     while (!text.empty()) {
         // In another character set than UTF-8 only the ASCII characters are
         // known for what they are: a byte from 0x80 up is one byte on its own.
-        const bool known = encoding == TextEncoding::utf8 || static_cast<unsigned char>(text.front()) < 0x80;
+        const bool known = set.utf8 || static_cast<unsigned char>(text.front()) < 0x80;
         const std::optional<Utf8Character> well_formed = known ? first_character(text) : std::nullopt;
         const std::string_view character = text.substr(0, well_formed ? well_formed->length : 1);
         if (const auto escape = character.size() == 1 ? escape_of(character.front()) : std::nullopt) {
             shown.append(*escape);
-        } else if (!well_formed || is_escaped(well_formed->code_point)) {
+        } else if (!well_formed || is_escaped(well_formed->code_point, set)) {
             for (const char byte : character) append_hex_escape(shown, byte);
         } else {
             shown.append(character);
