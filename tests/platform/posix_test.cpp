@@ -374,27 +374,33 @@ TEST(ProgramArguments, AreTheBytesGivenAfterTheProgramsName) {
 // The arguments' character set is the locale's that the environment names,
 // LC_ALL before LC_CTYPE before LANG: UTF-8 in C.UTF-8; another in the C
 // and POSIX locales (ASCII), and in a locale that is not installed, which
-// is the C locale. The program's own locale stays the C locale.
+// is the C locale. Only the character type's locale counts: one that
+// LC_MESSAGES names, installed or not, changes nothing. The program's own
+// locale stays the C locale.
 TEST(ArgumentCharacterSet, IsTheCharacterSetOfTheLocaleThatTheEnvironmentNames) {
     const struct {
-        const char *all, *ctype, *lang;
+        const char *all, *ctype, *lang, *messages;
         bool utf8;
     } cases[] = {
-        {"C.UTF-8", nullptr, nullptr, true},
-        {"C", nullptr, nullptr, false},
-        {"POSIX", nullptr, nullptr, false},
-        {"C", "C.UTF-8", "C.UTF-8", false},
-        {nullptr, "C.UTF-8", "C", true},
-        {nullptr, "C", "C.UTF-8", false},
-        {nullptr, nullptr, "C.UTF-8", true},
-        {nullptr, nullptr, nullptr, false},
-        {"xx_NOWHERE.UTF-8", nullptr, nullptr, false},
+        {"C.UTF-8", nullptr, nullptr, nullptr, true},
+        {"C", nullptr, nullptr, nullptr, false},
+        {"POSIX", nullptr, nullptr, nullptr, false},
+        {"C", "C.UTF-8", "C.UTF-8", nullptr, false},
+        {nullptr, "C.UTF-8", "C", nullptr, true},
+        {nullptr, "C", "C.UTF-8", nullptr, false},
+        {nullptr, nullptr, "C.UTF-8", nullptr, true},
+        {nullptr, nullptr, nullptr, nullptr, false},
+        {"xx_NOWHERE.UTF-8", nullptr, nullptr, nullptr, false},
+        {nullptr, "C.UTF-8", nullptr, "xx_NOWHERE.UTF-8", true},
+        {nullptr, nullptr, nullptr, "C.UTF-8", false},
     };
     const auto value = [](const char* setting) { return setting ? setting : "(unset)"; };
     for (const auto& c : cases) {
-        const EnvironmentSetting all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang);
-        EXPECT_EQ(argument_character_set().utf8, c.utf8)
-            << "LC_ALL=" << value(c.all) << " LC_CTYPE=" << value(c.ctype) << " LANG=" << value(c.lang);
+        const EnvironmentSetting all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang),
+            messages("LC_MESSAGES", c.messages);
+        EXPECT_EQ(argument_character_set().utf8, c.utf8) << "LC_ALL=" << value(c.all) << " LC_CTYPE=" << value(c.ctype)
+                                                         << " LANG=" << value(c.lang)
+                                                         << " LC_MESSAGES=" << value(c.messages);
         EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
     }
 }
