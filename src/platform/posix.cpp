@@ -4,6 +4,11 @@
 #include <poll.h>
 #include <unistd.h>
 #include <wctype.h>
+#ifdef __APPLE__
+// Apple's C library declares locale_t, newlocale, nl_langinfo_l, freelocale
+// and iswprint_l here, for the headers included before it.
+#include <xlocale.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
