@@ -90,7 +90,7 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
 }  // namespace
 
 int run_program(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
-                Calendar calendar, ArgumentEncoding encoding) {
+                Calendar calendar, ArgumentCharacterSet character_set) {
     const CommandLine command = parse_command_line(arguments);
     switch (command.action) {
         case CommandLine::Action::show_help:
@@ -99,7 +99,7 @@ int run_program(std::span<const std::string_view> arguments, ByteSource& input, 
             return answer(version_text, output, errors);
         case CommandLine::Action::refuse:
             errors.write_all("agecalc: " + std::string(command.why) + " '" +
-                             quoted_for_a_terminal(command.refused, encoding()) +
+                             quoted_for_a_terminal(command.refused, character_set()) +
                              "'\nTry 'agecalc --help' for more information.\n");
             return 2;
         case CommandLine::Action::run_menu:

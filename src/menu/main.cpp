@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
     agecalc::FileSource input(0);
     agecalc::FileSink output(1);
     agecalc::FileSink errors(2);
-    return agecalc::run_program(arguments, input, output, errors, agecalc::local_today, agecalc::argument_encoding);
+    return agecalc::run_program(arguments, input, output, errors, agecalc::local_today,
+                                agecalc::argument_character_set);
 }

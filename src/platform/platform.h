@@ -79,9 +79,11 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 // The character set in which the arguments' bytes are read. On POSIX it is
 // the locale's, as the environment names it (LC_ALL, LC_CTYPE or LANG):
 // UTF-8 or another; a locale that is not installed is the C locale, whose
-// ASCII is not UTF-8. The program's own locale is left as it is. On Windows
-// it is UTF-8 always, since program_arguments() brings them from UTF-16.
-TextEncoding argument_encoding();
+// ASCII is not UTF-8. In UTF-8 the locale's tables tell which characters
+// are printable. The program's own locale is left as it is. On Windows it
+// is UTF-8 always, since program_arguments() brings them from UTF-16, and
+// every character counts as printable: Windows has no tables to ask.
+CharacterSet argument_character_set();
 
 // An argument that asks for the help, as the help lists it.
 struct HelpOption {

@@ -4,15 +4,23 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <wctype.h>
+#ifdef __APPLE__
+// Apple's C library declares locale_t, newlocale, nl_langinfo_l, freelocale
+// and iswprint_l here, for the headers included before it.
+#include <xlocale.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "text/ascii.h"
 #include "platform/platform.h"
@@ -133,14 +141,16 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
 }
 
 // A locale object of its own, rather than setlocale(LC_CTYPE, ""), asks the
-// environment's character set without changing the program's locale, in
-// which its own texts and the dialogue stay as they are everywhere.
-TextEncoding argument_encoding() {
+// environment's character set and tables without changing the program's
+// locale, in which its own texts and the dialogue stay as they are
+// everywhere. The object is freed with the last copy of the character set
+// that asks it.
+CharacterSet argument_character_set() {
     const locale_t environment = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-    if (environment == static_cast<locale_t>(0)) return TextEncoding::other;
-    const bool utf8 = names_utf8(::nl_langinfo_l(CODESET, environment));
-    ::freelocale(environment);
-    return utf8 ? TextEncoding::utf8 : TextEncoding::other;
+    if (environment == static_cast<locale_t>(0)) return {false, nullptr};
+    const std::shared_ptr<std::remove_pointer_t<locale_t>> kept(environment, [](locale_t done) { ::freelocale(done); });
+    if (!names_utf8(::nl_langinfo_l(CODESET, environment))) return {false, nullptr};
+    return {true, [kept](char32_t c) { return ::iswprint_l(static_cast<wint_t>(c), kept.get()) != 0; }};
 }
 
 std::span<const HelpOption> help_options() {
@@ -151,3 +161,14 @@ std::span<const HelpOption> help_options() {
 std::string_view where_the_rest_is_written() { return "The manual page agecalc(1) has the rest."; }
 
 }  // namespace agecalc
+
+#ifdef AGECALC_SANITIZED
+// glibc's newlocale keeps the list of the folders that LOCPATH names in
+// memory that it never frees, which LeakSanitizer would report at the exit,
+// ending with its own status 1 what a refused argument ends with 2. Of the C
+// library's frames its unwinder sees only argz_add_sep, which builds that
+// list; nothing of the program's own calls it. The suppression is not told
+// at the exit either, so that standard error holds the program's own words.
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif

@@ -287,7 +287,7 @@ std::vector<std::string> program_arguments(int, char**) {
     return arguments;
 }
 
-TextEncoding argument_encoding() { return TextEncoding::utf8; }
+CharacterSet argument_character_set() { return utf8_everything_printable(); }
 
 std::span<const HelpOption> help_options() {
     static constexpr HelpOption options[] = {{"-h", false}, {"--help", false}, {"-?", false},

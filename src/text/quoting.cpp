@@ -16,17 +16,18 @@ struct CodePointRange {
     char32_t last;
 };
 
-// The well-formed characters that are shown as \xHH bytes, in ascending
-// order: the controls, which a terminal obeys rather than shows; the format
-// characters (general category Cf), which reorder the text after them on a
-// terminal that shows bidirectional text, or are invisible, or show only
-// where a line breaks; the line and paragraph separators, which break the
-// line on some terminals and show as nothing on others; and every default
-// ignorable code point (the property Default_Ignorable_Code_Point), which a
-// terminal shows as nothing, so that "--help" followed by one reads as
-// "--help". Unicode's own data checks the table (tests/text/quoting_test.cpp):
-// Unicode 15.0 to 17.0 give it the same ranges; a character that a later
-// version adds to these classes is a line here, or widens one.
+// The well-formed characters that are shown as \xHH bytes on every system,
+// besides the noncharacters (below), in ascending order: the controls, which
+// a terminal obeys rather than shows; the format characters (general
+// category Cf), which reorder the text after them on a terminal that shows
+// bidirectional text, or are invisible, or show only where a line breaks;
+// the line and paragraph separators, which break the line on some terminals
+// and show as nothing on others; and every default ignorable code point (the
+// property Default_Ignorable_Code_Point), which a terminal shows as nothing,
+// so that "--help" followed by one reads as "--help". Unicode's own data
+// checks the table (tests/text/quoting_test.cpp): Unicode 15.0 to 17.0 give
+// it the same ranges; a character that a later version adds to these classes
+// is a line here, or widens one.
 constexpr auto escaped_characters = std::to_array<CodePointRange>({
     {0x0000, 0x001F},    // the C0 controls
     {0x007F, 0x009F},    // DEL and the C1 controls
@@ -67,12 +68,25 @@ constexpr bool ascending_and_apart(const auto& ranges) {
 }
 static_assert(ascending_and_apart(escaped_characters));
 
-// Whether a well-formed character is shown as \xHH bytes.
-bool is_escaped(char32_t code_point) {
+// Whether a code point is in the table above.
+bool is_in_table(char32_t code_point) {
     // The first range that does not end before the code point.
     const auto range = std::lower_bound(escaped_characters.begin(), escaped_characters.end(), code_point,
                                         [](const CodePointRange& r, char32_t c) { return r.last < c; });
     return range != escaped_characters.end() && range->first <= code_point;
+}
+
+// Whether a code point is a noncharacter: U+FDD0 to U+FDEF, and the last two
+// of each plane (U+FFFE, U+FFFF, U+1FFFE, ... U+10FFFF). Unicode keeps them
+// for a program's own use inside it, never assigns them, and never adds to
+// them; a terminal shows them as nothing.
+constexpr bool is_noncharacter(char32_t code_point) {
+    return (code_point >= 0xFDD0 && code_point <= 0xFDEF) || (code_point & 0xFFFE) == 0xFFFE;
+}
+
+// Whether a well-formed character is shown as \xHH bytes in `set`.
+bool is_escaped(char32_t code_point, const CharacterSet& set) {
+    return is_in_table(code_point) || is_noncharacter(code_point) || (code_point >= 0x80 && !set.printable(code_point));
 }
 
 // Appends one byte as \xHH, in lower-case hexadecimal.
@@ -101,17 +115,17 @@ std::optional<std::string_view> escape_of(char byte) {
 
 }  // namespace
 
-std::string quoted_for_a_terminal(std::string_view text, TextEncoding encoding) {
+std::string quoted_for_a_terminal(std::string_view text, const CharacterSet& set) {
     std::string shown;
     while (!text.empty()) {
         // In another character set than UTF-8 only the ASCII characters are
         // known for what they are: a byte from 0x80 up is one byte on its own.
-        const bool known = encoding == TextEncoding::utf8 || static_cast<unsigned char>(text.front()) < 0x80;
+        const bool known = set.utf8 || static_cast<unsigned char>(text.front()) < 0x80;
         const std::optional<Utf8Character> well_formed = known ? first_character(text) : std::nullopt;
         const std::string_view character = text.substr(0, well_formed ? well_formed->length : 1);
         if (const auto escape = character.size() == 1 ? escape_of(character.front()) : std::nullopt) {
             shown.append(*escape);
-        } else if (!well_formed || is_escaped(well_formed->code_point)) {
+        } else if (!well_formed || is_escaped(well_formed->code_point, set)) {
             for (const char byte : character) append_hex_escape(shown, byte);
         } else {
             shown.append(character);

@@ -351,6 +351,16 @@ LANGUAGES = ("fr_FR", "de_DE")
 LOCALE_SOURCES = "/usr/share/i18n/locales"
 
 
+def make_locale(folder, source):
+    """Makes the UTF-8 locale of the locale source `source` (fr_FR, C) in
+    `folder`, where LOCPATH finds it, and returns its name."""
+    name = f"{source}.UTF-8"
+    made = subprocess.run(["localedef", "-i", source, "-f", "UTF-8", f"{folder}/{name}"],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    expect(os.path.isdir(f"{folder}/{name}"), f"localedef could not make {name}: {made.stdout[-300:]!r}")
+    return name
+
+
 def scenario_read_error_in_the_systems_language(program):
     """In a French or a German UTF-8 locale, made here for the test, a failed
     read (a closed input) is told in one line of valid UTF-8, with status 1:
@@ -360,12 +370,8 @@ def scenario_read_error_in_the_systems_language(program):
     on_windows = program[-1].endswith(".exe")
     with tempfile.TemporaryDirectory() as locales:
         for language in LANGUAGES:
-            made = subprocess.run(["localedef", "-i", language, "-f", "UTF-8", f"{locales}/{language}.UTF-8"],
-                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            expect(os.path.isdir(f"{locales}/{language}.UTF-8"),
-                   f"localedef could not make {language}.UTF-8: {made.stdout[-300:]!r}")
             env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
-            env.update(LOCPATH=locales, LANG=f"{language}.UTF-8")
+            env.update(LOCPATH=locales, LANG=make_locale(locales, language))
             result = shell('exec "$@" <&-', program, env=env)
             what = f"a closed input under LANG={language}.UTF-8"
             expect(result.returncode == 1, f"{what}: status 1 wanted, got {result.returncode}")
@@ -378,6 +384,19 @@ def scenario_read_error_in_the_systems_language(program):
             expect(on_windows or errors == "agecalc: read error: Bad file descriptor\n",
                    f"{what}: the program's own words wanted, got {errors!r}")
             print(f"{language}: {errors.strip()}")
+
+
+def scenario_refused_argument_with_locpath(program):
+    """In a C.UTF-8 locale made here and found through LOCPATH, as a user's
+    own locales or an emulated test's are, a refused argument ends with
+    status 2, in the sanitized build too (which must not count as a leak the
+    memory in which the C library keeps LOCPATH's folders); it is read as
+    UTF-8, its letters stand, and a code point that Unicode has not assigned
+    is escaped."""
+    with tempfile.TemporaryDirectory() as locales:
+        env = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+        env.update(LOCPATH=locales, LC_ALL=make_locale(locales, "C"))
+        expect_refused(program, ["--h\u00e9llo\u0378"], "--h\u00e9llo\\xcd\\xb8", env=env)
 
 
 def expect_read_error(program, command, reason):
@@ -622,9 +641,9 @@ def missing_tool(name):
         return "faketime"
     if name == "disk_fills_midway" and not can_mount_a_small_disk():
         return "unshare, or the right to mount (root)"
-    if name == "read_error_in_the_systems_language" and (
+    if name in ("read_error_in_the_systems_language", "refused_argument_with_locpath") and (
             shutil.which("localedef") is None or
-            not all(os.path.exists(f"{LOCALE_SOURCES}/{language}") for language in LANGUAGES)):
+            not all(os.path.exists(f"{LOCALE_SOURCES}/{source}") for source in LANGUAGES + ("C",))):
         return "localedef, or the locale sources in " + LOCALE_SOURCES + " (Debian: locales)"
     return None
 

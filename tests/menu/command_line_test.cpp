@@ -140,46 +140,51 @@ TEST(CommandLine, ARefusedArgumentIsShownWithEveryControlEscaped) {
 }
 
 // How many times the fake character sets below were asked for.
-int encoding_asked = 0;
-TextEncoding utf8_encoding() {
-    ++encoding_asked;
-    return TextEncoding::utf8;
+int character_set_asked = 0;
+CharacterSet utf8_set() {
+    ++character_set_asked;
+    return utf8_everything_printable();
 }
-TextEncoding other_encoding() {
-    ++encoding_asked;
-    return TextEncoding::other;
+CharacterSet utf8_set_without_e_caron() {
+    ++character_set_asked;
+    return {true, [](char32_t c) { return c != U'\u011b'; }};
+}
+CharacterSet other_set() {
+    ++character_set_asked;
+    return {false, nullptr};
 }
 
 // A refused argument is shown as its character set lets it be: in UTF-8
-// every letter stands; in another (a locale such as ISO 8859-9, or the C
-// locale) every byte from 0x80 up becomes \xHH, so that no byte is shown as
-// a letter it may not be. The character set is asked for only then: a
-// session, the help and the version never ask it.
+// every letter that the set can print stands; in another (a locale such as
+// ISO 8859-9, or the C locale) every byte from 0x80 up becomes \xHH, so that
+// no byte is shown as a letter it may not be. The character set is asked
+// for only then: a session, the help and the version never ask it.
 TEST(CommandLine, ARefusedArgumentIsShownAsItsCharacterSetLetsIt) {
     const struct {
-        ArgumentEncoding encoding;
+        ArgumentCharacterSet character_set;
         std::vector<std::string_view> arguments;
         std::string shown;
     } cases[] = {
-        {utf8_encoding, {"--\u011b2J"}, "--\u011b2J"},
-        {other_encoding, {"--\u011b2J"}, "--\\xc4\\x9b2J"},
-        {other_encoding, {"--h\xe9llo\n"}, "--h\\xe9llo\\n"},
-        {other_encoding, {"\u00e9"}, "\\xc3\\xa9"},
+        {utf8_set, {"--\u011b2J"}, "--\u011b2J"},
+        {utf8_set_without_e_caron, {"--\u011b2J\u00e9"}, "--\\xc4\\x9b2J\u00e9"},
+        {other_set, {"--\u011b2J"}, "--\\xc4\\x9b2J"},
+        {other_set, {"--h\xe9llo\n"}, "--h\\xe9llo\\n"},
+        {other_set, {"\u00e9"}, "\\xc3\\xa9"},
     };
     for (const auto& c : cases) {
-        encoding_asked = 0;
-        const ProgramRun run = run_with(c.arguments, never, c.encoding);
+        character_set_asked = 0;
+        const ProgramRun run = run_with(c.arguments, never, c.character_set);
         EXPECT_EQ(std::pair(run.errors, run.status),
                   std::pair("agecalc: unrecognized argument '" + c.shown +
                                 "'\nTry 'agecalc --help' for more information.\n",
                             2))
             << c.shown;
-        EXPECT_EQ(encoding_asked, 1) << c.shown;
+        EXPECT_EQ(character_set_asked, 1) << c.shown;
     }
     for (const std::vector<std::string_view>& answered : {std::vector<std::string_view>{}, {"--help"}, {"--version"}}) {
-        encoding_asked = 0;
-        EXPECT_EQ(run_with(answered, never, other_encoding).status, 0);
-        EXPECT_EQ(encoding_asked, 0) << answered.size();
+        character_set_asked = 0;
+        EXPECT_EQ(run_with(answered, never, other_set).status, 0);
+        EXPECT_EQ(character_set_asked, 0) << answered.size();
     }
 }
 

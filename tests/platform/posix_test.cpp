@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -21,7 +22,9 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "platform/platform.h"
 #include "menu/command_line.h"
 #include "support/session.h"
+#include "support/unicode_data.h"
 
 namespace agecalc::testing {
 namespace {
@@ -399,28 +403,125 @@ TEST(ProgramArguments, AreTheBytesGivenAfterTheProgramsName) {
 // The arguments' character set is the locale's that the environment names,
 // LC_ALL before LC_CTYPE before LANG: UTF-8 in C.UTF-8; another in the C
 // and POSIX locales (ASCII), and in a locale that is not installed, which
-// is the C locale. The program's own locale stays the C locale.
-TEST(ArgumentEncoding, IsTheCharacterSetOfTheLocaleThatTheEnvironmentNames) {
+// is the C locale. Only the character type's locale counts: one that
+// LC_MESSAGES names, installed or not, changes nothing. The program's own
+// locale stays the C locale.
+TEST(ArgumentCharacterSet, IsTheCharacterSetOfTheLocaleThatTheEnvironmentNames) {
     const struct {
-        const char *all, *ctype, *lang;
-        TextEncoding encoding;
+        const char *all, *ctype, *lang, *messages;
+        bool utf8;
     } cases[] = {
-        {"C.UTF-8", nullptr, nullptr, TextEncoding::utf8},
-        {"C", nullptr, nullptr, TextEncoding::other},
-        {"POSIX", nullptr, nullptr, TextEncoding::other},
-        {"C", "C.UTF-8", "C.UTF-8", TextEncoding::other},
-        {nullptr, "C.UTF-8", "C", TextEncoding::utf8},
-        {nullptr, "C", "C.UTF-8", TextEncoding::other},
-        {nullptr, nullptr, "C.UTF-8", TextEncoding::utf8},
-        {nullptr, nullptr, nullptr, TextEncoding::other},
-        {"xx_NOWHERE.UTF-8", nullptr, nullptr, TextEncoding::other},
+        {"C.UTF-8", nullptr, nullptr, nullptr, true},
+        {"C", nullptr, nullptr, nullptr, false},
+        {"POSIX", nullptr, nullptr, nullptr, false},
+        {"C", "C.UTF-8", "C.UTF-8", nullptr, false},
+        {nullptr, "C.UTF-8", "C", nullptr, true},
+        {nullptr, "C", "C.UTF-8", nullptr, false},
+        {nullptr, nullptr, "C.UTF-8", nullptr, true},
+        {nullptr, nullptr, nullptr, nullptr, false},
+        {"xx_NOWHERE.UTF-8", nullptr, nullptr, nullptr, false},
+        {nullptr, "C.UTF-8", nullptr, "xx_NOWHERE.UTF-8", true},
+        {nullptr, nullptr, nullptr, "C.UTF-8", false},
     };
     const auto value = [](const char* setting) { return setting ? setting : "(unset)"; };
     for (const auto& c : cases) {
-        const EnvironmentSetting all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang);
-        EXPECT_EQ(argument_encoding(), c.encoding)
-            << "LC_ALL=" << value(c.all) << " LC_CTYPE=" << value(c.ctype) << " LANG=" << value(c.lang);
+        const EnvironmentSetting all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang),
+            messages("LC_MESSAGES", c.messages);
+        EXPECT_EQ(argument_character_set().utf8, c.utf8) << "LC_ALL=" << value(c.all) << " LC_CTYPE=" << value(c.ctype)
+                                                         << " LANG=" << value(c.lang)
+                                                         << " LC_MESSAGES=" << value(c.messages);
         EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    }
+}
+
+// In a UTF-8 locale its own tables tell which characters are printable:
+// letters, spaces, emoji, U+FFFD and private use characters are, and a
+// code point that Unicode has not assigned is not.
+TEST(ArgumentCharacterSet, InUtf8TheLocalesTablesTellWhatIsPrintable) {
+    const EnvironmentSetting all("LC_ALL", "C.UTF-8");
+    const CharacterSet set = argument_character_set();
+    ASSERT_TRUE(set.utf8);
+    for (const char32_t c : {U'\u00e9', U'\u00a0', U'\u65e5', U'\u3000', U'\U0001F600', U'\ufffd', U'\ue000',
+                             U'\U000F0000', U'\U0010FFFD'}) {
+        EXPECT_TRUE(set.printable(c)) << "U+" << std::hex << static_cast<unsigned long>(c);
+    }
+    for (const char32_t c : {U'\u0378', U'\U0001D455', U'\U000E1000'}) {
+        EXPECT_FALSE(set.printable(c)) << "U+" << std::hex << static_cast<unsigned long>(c);
+    }
+}
+
+// Unicode's version that assigned each code point, from DerivedAge.txt, as
+// 100 times its major number plus its minor (1500 for 15.0), 0 for none; or
+// nothing when the file cannot be read. Its first line goes into `version`.
+std::optional<std::vector<int>> unicode_ages(std::string& version) {
+    std::vector<int> ages(0x110000, 0);
+    const auto assign = [&](char32_t first, char32_t last, std::string_view age) {
+        const char* const end = age.data() + age.size();
+        int major = 0, minor = 0;
+        const char* const dot = std::from_chars(age.data(), end, major).ptr;
+        if (dot != end) std::from_chars(dot + 1, end, minor);
+        for (char32_t c = first; c <= last; ++c) ages[c] = major * 100 + minor;
+    };
+    const bool read = for_each_range_in("DerivedAge.txt", version, assign);
+    if (!read) return std::nullopt;
+    return ages;
+}
+
+// Every code point in C.UTF-8 against the installed Unicode Character
+// Database. Each character that it assigns (but the controls, format
+// characters, separators, default ignorable code points and noncharacters,
+// which are escaped whatever the tables say) is printable if the C
+// library's tables know its version, and none of a later version that only
+// the database knows is: the versions of the unprintable ones all follow
+// those of the printable ones. Where the tables are older than the
+// database, no code point that the database leaves unassigned is printable
+// either. (Where they are newer, they print some that it does not assign.)
+TEST(ArgumentCharacterSet, InCUtf8WhatUnicodeAssignsIsPrintableUpToTheTablesVersion) {
+    std::string categories, properties, list, ages_version;
+    const auto unassigned = code_points_in("extracted/DerivedGeneralCategory.txt", {"Cn"}, categories);
+    const auto escaped_anyway =
+        code_points_in("extracted/DerivedGeneralCategory.txt", {"Cc", "Cf", "Zl", "Zp"}, categories);
+    const auto default_ignorable =
+        code_points_in("DerivedCoreProperties.txt", {"Default_Ignorable_Code_Point"}, properties);
+    const auto noncharacter = code_points_in("PropList.txt", {"Noncharacter_Code_Point"}, list);
+    const auto ages = unicode_ages(ages_version);
+    if (!unassigned || !escaped_anyway || !default_ignorable || !noncharacter || !ages) GTEST_SKIP() << no_unicode_data;
+    SCOPED_TRACE(categories + ", " + ages_version);
+    const EnvironmentSetting all("LC_ALL", "C.UTF-8");
+    const CharacterSet set = argument_character_set();
+    ASSERT_TRUE(set.utf8);
+    const auto hex = [](char32_t c) {
+        std::ostringstream text;
+        text << "U+" << std::hex << std::uppercase << static_cast<unsigned long>(c);
+        return text.str();
+    };
+    // The newest version with a printable character, and the oldest with one
+    // that is not (one such character of each).
+    int newest_printable = 0, oldest_unprintable = 0;
+    char32_t printable_example = 0, unprintable_example = 0;
+    std::vector<char32_t> printable_unassigned;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if ((c >= 0xD800 && c <= 0xDFFF) || (*escaped_anyway)[c] || (*default_ignorable)[c] || (*noncharacter)[c]) {
+            continue;
+        }
+        const bool printable = set.printable(c);
+        const int age = (*ages)[c];
+        if ((*unassigned)[c]) {
+            if (printable && printable_unassigned.size() < 10) printable_unassigned.push_back(c);
+        } else if (printable && age > newest_printable) {
+            newest_printable = age;
+            printable_example = c;
+        } else if (!printable && (oldest_unprintable == 0 || age < oldest_unprintable)) {
+            oldest_unprintable = age;
+            unprintable_example = c;
+        }
+    }
+    EXPECT_TRUE(oldest_unprintable == 0 || oldest_unprintable > newest_printable)
+        << hex(unprintable_example) << " (Unicode " << oldest_unprintable / 100 << "." << oldest_unprintable % 100
+        << ") is not printable, but " << hex(printable_example) << " (Unicode " << newest_printable / 100 << "."
+        << newest_printable % 100 << ") is";
+    if (oldest_unprintable != 0) {
+        for (const char32_t c : printable_unassigned) ADD_FAILURE() << hex(c) << ", unassigned, is printable";
     }
 }
 

@@ -61,14 +61,15 @@ struct ProgramRun {
 };
 
 // Runs the whole program with `arguments` on the input "q", today 15 March
-// 1997; its output fails after `output_fails_after` bytes, and `encoding`
-// tells the arguments' character set (UTF-8 unless given).
+// 1997; its output fails after `output_fails_after` bytes, and
+// `character_set` tells the arguments' character set (UTF-8, with every
+// character printable, unless given).
 inline ProgramRun run_with(const std::vector<std::string_view>& arguments, std::size_t output_fails_after = never,
-                           ArgumentEncoding encoding = [] { return TextEncoding::utf8; }) {
+                           ArgumentCharacterSet character_set = utf8_everything_printable) {
     StringSource input("q");
     StringSink output(std::nullopt, output_fails_after);
     StringSink errors;
-    const int status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); }, encoding);
+    const int status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); }, character_set);
     return {output.text(), errors.text(), status};
 }
 

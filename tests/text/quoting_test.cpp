@@ -1,21 +1,18 @@
 // How a person's own text is shown inside a message: every character that
-// would act on a terminal, reorder what follows it or hide, and every byte
-// that is not well-formed UTF-8, becomes an escape; all else stands. Checked
-// against Unicode's own data where Debian's unicode-data is installed. In a
-// character set other than UTF-8 every byte from 0x80 up becomes an escape.
+// would act on a terminal, reorder what follows it or hide, every character
+// that the system cannot print, and every byte that is not well-formed
+// UTF-8, becomes an escape; all else stands. Checked against Unicode's own
+// data where Debian's unicode-data is installed. In a character set other
+// than UTF-8 every byte from 0x80 up becomes an escape.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "support/unicode_data.h"
 #include "text/quoting.h"
 
 namespace agecalc::testing {
@@ -56,23 +53,56 @@ TEST(QuotedForATerminal, ShowsWhatWouldActOrHideAsEscapesAndAllElseAsItIs) {
          "\\xe2\\x81\\xa5\\xef\\xbf\\xb0\\xf3\\xa0\\x80\\x80\\xf3\\xa0\\xbf\\xbf"},
         {"the neighbours of default ignorables", "\u034e\u0350\u115e\u1161\u17b3\u17b6\u3165\ufe10\uffa1",
          "\u034e\u0350\u115e\u1161\u17b3\u17b6\u3165\ufe10\uffa1"},
+        // The noncharacters, which no text holds and a terminal shows as nothing.
+        {"noncharacters after an option", "--help\ufdd0 \ufdef \ufffe \U0001FFFF \U0010FFFF",
+         "--help\\xef\\xb7\\x90 \\xef\\xb7\\xaf \\xef\\xbf\\xbe \\xf0\\x9f\\xbf\\xbf \\xf4\\x8f\\xbf\\xbf"},
+        {"the neighbours of noncharacters", "\ufdcf\ufdf0\ufffd \U0001FFFD \U00020000 \U0010FFFD",
+         "\ufdcf\ufdf0\ufffd \U0001FFFD \U00020000 \U0010FFFD"},
         {"stray and impossible bytes", "\xff\x80\xc0\xaf\xf5", "\\xff\\x80\\xc0\\xaf\\xf5"},
         {"a sequence cut short", "\xe2\x82x\xf0\x9f", "\\xe2\\x82x\\xf0\\x9f"},
         {"overlong forms, surrogates, past U+10FFFF", "\xe0\x80\xaf\xed\xa0\x80\xf4\x90\x80\x80",
          "\\xe0\\x80\\xaf\\xed\\xa0\\x80\\xf4\\x90\\x80\\x80"},
-        // The first would be U+0000, the second U+FFFF, which would stand.
+        // The first would be U+0000, the second U+FFFD, which would stand.
         {"an overlong four-byte NUL", "\xf0\x80\x80\x80", "\\xf0\\x80\\x80\\x80"},
-        {"the last overlong four-byte form", "\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},
+        {"an overlong four-byte U+FFFD", "\xf0\x8f\xbf\xbd", "\\xf0\\x8f\\xbf\\xbd"},
         // Cut short where the text ends, though the byte after the end would
         // complete it (as U+20AC, U+00E9 and U+1F600): no byte past the end is read.
         {"a sequence cut short at the end", std::string_view("x\xe2\x82\xac", 3), "x\\xe2\\x82"},
         {"a sequence of two cut short at the end", std::string_view("\xc3\xa9", 1), "\\xc3"},
         {"a sequence of four cut short at the end", std::string_view("\xf0\x9f\x98\x80", 3),
          "\\xf0\\x9f\\x98"},
-        {"the last characters of each length", "\x7e\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf",
-         "\x7e\xdf\xbf\xef\xbf\xbf\xf4\x8f\xbf\xbf"},
+        // Those before the noncharacters that end the three- and four-byte forms.
+        {"the last characters of each length that stand", "\x7e\xdf\xbf\xef\xbf\xbd\xf4\x8f\xbf\xbd",
+         "\x7e\xdf\xbf\xef\xbf\xbd\xf4\x8f\xbf\xbd"},
     };
-    for (const auto& c : cases) EXPECT_EQ(quoted_for_a_terminal(c.text, TextEncoding::utf8), c.shown) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(quoted_for_a_terminal(c.text, utf8_everything_printable()), c.shown) << c.name;
+    }
+}
+
+// A character past ASCII that the character set does not call printable,
+// such as a code point that Unicode has not assigned or one newer than the
+// system's tables, is escaped; every other character stands as it would,
+// and ASCII is shown by the same rules whatever the set says of it.
+TEST(QuotedForATerminal, EscapesWhatTheCharacterSetCannotPrint) {
+    const CharacterSet older_tables{true, [](char32_t c) { return c != 0x0378 && c != 0x0CF3 && c != 0xE1000; }};
+    const CharacterSet no_tables{true, [](char32_t) { return false; }};
+    const struct {
+        const char* name;
+        const CharacterSet& set;
+        std::string_view text;
+        std::string shown;
+    } cases[] = {
+        {"an unassigned code point after an option", older_tables, "--help\u0378", "--help\\xcd\\xb8"},
+        {"a character newer than the tables, a reserved one", older_tables, "\u0cf3 \U000E1000",
+         "\\xe0\\xb3\\xb3 \\xf3\\xa1\\x80\\x80"},
+        {"letters, emoji, U+FFFD and private use that the tables know", older_tables,
+         "\u00e9\u0377 \U0001F600 \ufffd \ue000 \U000F0000 \U00100000",
+         "\u00e9\u0377 \U0001F600 \ufffd \ue000 \U000F0000 \U00100000"},
+        {"ASCII, of which the tables are not asked", no_tables, "--x \u00e9", "--x \\xc3\\xa9"},
+        {"the quote, the backslash and controls", no_tables, "it's\\\n", "it\\'s\\\\\\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quoted_for_a_terminal(c.text, c.set), c.shown) << c.name;
 }
 
 // `code_point` in UTF-8.
@@ -107,75 +137,34 @@ std::optional<std::string> named_escape_of(char32_t c) {
     return std::string("\\") + letters[k];
 }
 
-// Where Debian's unicode-data puts the Unicode Character Database, the same
-// on Debian 12 (Unicode 15.0), 13 (15.1) and unstable (17.0).
-const std::string unicode_data = "/usr/share/unicode/";
-
-// One flag for each code point, U+0000 to U+10FFFF.
-using CodePointSet = std::vector<bool>;
-
-// The code points to which a file of the Unicode Character Database gives
-// one of `values`, from its lines "0000..001F ; Cc # ..." and
-// "034F ; Default_Ignorable_Code_Point # ...", the comments left out; or
-// nothing when the file cannot be read. The first line of such a file,
-// which names it and its version, goes into `version`.
-std::optional<CodePointSet> code_points_in(const std::string& file, std::initializer_list<std::string_view> values,
-                                           std::string& version) {
-    std::ifstream lines(unicode_data + file);
-    if (!lines) return std::nullopt;
-    CodePointSet set(0x110000, false);
-    std::getline(lines, version);
-    const auto trimmed = [](std::string_view text) {
-        const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-        return first == std::string_view::npos ? std::string_view{} : text.substr(first, last - first + 1);
-    };
-    const auto hex = [](std::string_view digits) {
-        unsigned long value = 0;
-        std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
-        return value;
-    };
-    for (std::string line; std::getline(lines, line);) {
-        const std::string_view data = std::string_view(line).substr(0, line.find('#'));
-        const std::size_t semicolon = data.find(';');
-        if (semicolon == std::string_view::npos) continue;
-        const std::string_view value = trimmed(data.substr(semicolon + 1));
-        if (std::find(values.begin(), values.end(), value) == values.end()) continue;
-        const std::string_view range = trimmed(data.substr(0, semicolon));
-        const std::size_t dots = range.find("..");
-        const unsigned long first = hex(range.substr(0, dots));
-        const unsigned long last = dots == std::string_view::npos ? first : hex(range.substr(dots + 2));
-        for (unsigned long c = first; c <= last && c < set.size(); ++c) set[c] = true;
-    }
-    return set;
-}
-
 // Every code point, one at a time, against the installed Unicode Character
-// Database: the quote, the backslash, and each control, format character,
-// line or paragraph separator and default ignorable code point that it
-// names become escapes, and each other character it assigns stands as it
-// is. The table behind the quoting may hold what a later Unicode version
-// than the installed one adds to those classes: so a code point that the
-// installed data leaves unassigned may stand or be escaped, but nothing it
-// assigns to another class may be escaped (and Unicode takes no character
-// out of these classes).
-TEST(QuotedForATerminal, EscapesExactlyWhatUnicodesOwnDataCallsAControlFormatSeparatorOrDefaultIgnorable) {
-    std::string properties, categories, same_categories;
+// Database, where every character is printable (as on Windows): the quote,
+// the backslash, and each control, format character, line or paragraph
+// separator, default ignorable code point and noncharacter that it names
+// become escapes, and each other character it assigns stands as it is. The
+// table behind the quoting may hold what a later Unicode version than the
+// installed one adds to those classes: so a code point that the installed
+// data leaves unassigned may stand or be escaped, but nothing it assigns to
+// another class may be escaped (and Unicode takes no character out of these
+// classes).
+TEST(QuotedForATerminal, EscapesExactlyWhatUnicodesOwnDataMarksAsActingOrInvisible) {
+    std::string properties, categories, same_categories, list;
     const auto default_ignorable =
         code_points_in("DerivedCoreProperties.txt", {"Default_Ignorable_Code_Point"}, properties);
     const auto acting = code_points_in("extracted/DerivedGeneralCategory.txt", {"Cc", "Cf", "Zl", "Zp"}, categories);
     const auto unassigned = code_points_in("extracted/DerivedGeneralCategory.txt", {"Cn"}, same_categories);
-    if (!default_ignorable || !acting || !unassigned) {
-        GTEST_SKIP() << "no Unicode Character Database in " << unicode_data << " (Debian: unicode-data)";
-    }
-    SCOPED_TRACE(properties + ", " + categories);
-    std::size_t escaped_ignorables = 0;
+    const auto noncharacter = code_points_in("PropList.txt", {"Noncharacter_Code_Point"}, list);
+    if (!default_ignorable || !acting || !unassigned || !noncharacter) GTEST_SKIP() << no_unicode_data;
+    SCOPED_TRACE(properties + ", " + categories + ", " + list);
+    const CharacterSet set = utf8_everything_printable();
+    std::size_t escaped_ignorables = 0, escaped_noncharacters = 0;
     int wrong = 0;
     for (char32_t c = 0; c <= 0x10FFFF && wrong < 10; ++c) {
         if (c >= 0xD800 && c <= 0xDFFF) continue;  // the surrogates, which UTF-8 does not hold
-        const std::string character = utf8_of(c), shown = quoted_for_a_terminal(character, TextEncoding::utf8);
+        const std::string character = utf8_of(c), shown = quoted_for_a_terminal(character, set);
         const std::optional<std::string> named = named_escape_of(c);
         const std::string escaped = named.value_or(hex_escapes_of(character));
-        const bool must_escape = named || (*default_ignorable)[c] || (*acting)[c];
+        const bool must_escape = named || (*default_ignorable)[c] || (*acting)[c] || (*noncharacter)[c];
         const bool may_escape = must_escape || (*unassigned)[c];
         const bool right = must_escape ? shown == escaped : shown == character || (may_escape && shown == escaped);
         if (!right) {
@@ -184,10 +173,13 @@ TEST(QuotedForATerminal, EscapesExactlyWhatUnicodesOwnDataCallsAControlFormatSep
                           << (must_escape ? " instead of " + escaped : " instead of as it is");
         }
         if ((*default_ignorable)[c] && shown == escaped) ++escaped_ignorables;
+        if ((*noncharacter)[c] && shown == escaped) ++escaped_noncharacters;
     }
-    // Unicode 15.0 to 17.0 name 4,174 default ignorable code points: so many
-    // are escaped, whatever the file's form, or the file was misread.
+    // Unicode 15.0 to 17.0 name 4,174 default ignorable code points, and
+    // every version 66 noncharacters: so many are escaped, whatever the
+    // files' form, or a file was misread.
     EXPECT_GE(escaped_ignorables, 4174u);
+    EXPECT_EQ(escaped_noncharacters, 66u);
 }
 
 // In a character set other than UTF-8 (the C locale's, or ISO 8859-9's),
@@ -206,11 +198,13 @@ TEST(QuotedForATerminal, InAnotherCharacterSetEscapesEveryByteFrom0x80) {
         {"ASCII controls, the quote and the backslash", "it's\n\x1b[2J\\\x7f", "it\\'s\\n\\x1b[2J\\\\\\x7f"},
         {"plain ASCII", "--helpx", "--helpx"},
     };
-    for (const auto& c : cases) EXPECT_EQ(quoted_for_a_terminal(c.text, TextEncoding::other), c.shown) << c.name;
+    // The tables, which such a set has none of, are never asked.
+    const CharacterSet other{false, nullptr};
+    for (const auto& c : cases) EXPECT_EQ(quoted_for_a_terminal(c.text, other), c.shown) << c.name;
     for (int byte = 0; byte <= 0xFF; ++byte) {
         const std::string text(1, static_cast<char>(byte));
-        const std::string shown = quoted_for_a_terminal(text, TextEncoding::other);
-        EXPECT_EQ(shown, byte < 0x80 ? quoted_for_a_terminal(text, TextEncoding::utf8) : hex_escapes_of(text))
+        const std::string shown = quoted_for_a_terminal(text, other);
+        EXPECT_EQ(shown, byte < 0x80 ? quoted_for_a_terminal(text, utf8_everything_printable()) : hex_escapes_of(text))
             << "byte " << byte;
     }
 }
