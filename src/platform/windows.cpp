@@ -220,20 +220,24 @@ std::optional<Failure> FileSink::write_all(std::string_view bytes) {
     return std::nullopt;
 }
 
-// Blanks the console's whole buffer in its current colours and puts the
-// cursor at the top left, with the console's own calls: every Windows
-// console obeys them, while escape codes some consoles show as text, even
-// one that has accepted the mode for them (wine's window console).
+// Blanks the console's window and every row below it, to the end of its
+// buffer, in the colours that text is written in, and puts the cursor at
+// the window's top left: what stood above the window stays in the
+// console's history, as a terminal keeps it, and nothing of the old screen
+// is left where the next text goes. The console's own calls do it: every
+// Windows console obeys them, while escape codes some consoles show as
+// text, even one that has accepted the mode for them (wine's window console).
 std::optional<Failure> FileSink::clear_screen() {
     const HANDLE console = handle_of(fd_);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!windows_calls().get_screen_buffer_info(console, &info)) return failure_of(::GetLastError());
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-    const COORD top_left{0, 0};
+    const COORD window_row_start{0, info.srWindow.Top};
+    const auto rows_from_window = static_cast<DWORD>(info.dwSize.Y - info.srWindow.Top);
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * rows_from_window;
     DWORD done = 0;
-    if (!windows_calls().fill_characters(console, L' ', cells, top_left, &done) ||
-        !windows_calls().fill_attributes(console, info.wAttributes, cells, top_left, &done) ||
-        !windows_calls().set_cursor_position(console, top_left)) {
+    if (!windows_calls().fill_characters(console, L' ', cells, window_row_start, &done) ||
+        !windows_calls().fill_attributes(console, info.wAttributes, cells, window_row_start, &done) ||
+        !windows_calls().set_cursor_position(console, {info.srWindow.Left, info.srWindow.Top})) {
         return failure_of(::GetLastError());
     }
     return std::nullopt;

@@ -27,8 +27,9 @@ struct WindowsCalls {
     decltype(&::ReadConsoleW) read_console = &::ReadConsoleW;
     decltype(&::WriteConsoleW) write_console = &::WriteConsoleW;
     decltype(&::WriteFile) write_file = &::WriteFile;
-    // Those that clear a console's screen buffer (a test's fake console has
-    // one of its own, taller than its window, to see every cell of it).
+    // Those that clear a console's window and the rows below it (a test's
+    // fake console has a buffer of its own, taller than its window, to see
+    // every cell of it, those above the window among them).
     decltype(&::GetConsoleScreenBufferInfo) get_screen_buffer_info = &::GetConsoleScreenBufferInfo;
     decltype(&::FillConsoleOutputCharacterW) fill_characters = &::FillConsoleOutputCharacterW;
     decltype(&::FillConsoleOutputAttribute) fill_attributes = &::FillConsoleOutputAttribute;

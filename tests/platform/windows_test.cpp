@@ -547,21 +547,27 @@ TEST(WindowsConsoleWrites, ALongTextGoesInPiecesAndAWriteThatTakesOnlyPartIsFini
     }
 }
 
-// Where the first cell of `cells` that does not hold `value` is, as "row R
-// column C", in a buffer `width` cells wide; "none" when every cell holds it.
+// Where the first cell of `cells` from row `first_row` on (to row `end_row`,
+// not included) that does not hold `value` is, as "row R column C", in a
+// buffer `width` cells wide; "none" when every one of them holds it.
 template <typename Cells>
-std::string first_cell_unlike(const Cells& cells, typename Cells::value_type value, SHORT width) {
-    const auto unlike = std::find_if(cells.begin(), cells.end(), [value](auto cell) { return cell != value; });
-    if (unlike == cells.end()) return "none";
+std::string first_cell_unlike(const Cells& cells, typename Cells::value_type value, SHORT width, SHORT first_row,
+                              SHORT end_row) {
+    const auto row_start = [&cells, width](SHORT row) { return cells.begin() + std::ptrdiff_t{row} * width; };
+    const auto unlike =
+        std::find_if(row_start(first_row), row_start(end_row), [value](auto cell) { return cell != value; });
+    if (unlike == row_start(end_row)) return "none";
     const auto at = unlike - cells.begin();
     return "row " + std::to_string(at / width) + " column " + std::to_string(at % width);
 }
 
-// Clearing a console blanks every cell of its buffer, the rows above and
-// below the window among them, in the colours of what is written, and puts
-// the cursor at the buffer's top left.
-TEST(WindowsConsoleScreen, AClearBlanksTheWholeBufferInTheColoursOfWhatIsWritten) {
+// Clearing a console blanks its window's rows and every row below them to
+// the end of the buffer, in the colours of what is written, and puts the
+// cursor at the window's top left; the rows above the window, the console's
+// history, keep what they held, characters and colours.
+TEST(WindowsConsoleScreen, AClearBlanksTheWindowAndBelowAndKeepsTheRowsAbove) {
     const WORD colours = FOREGROUND_GREEN | FOREGROUND_INTENSITY | BACKGROUND_BLUE;
+    const WORD old_colours = FOREGROUND_RED | BACKGROUND_GREEN;
     const struct {
         const char* what;
         COORD size;
@@ -570,6 +576,7 @@ TEST(WindowsConsoleScreen, AClearBlanksTheWholeBufferInTheColoursOfWhatIsWritten
         {"a buffer as big as its window", {80, 25}, {0, 0, 79, 24}},
         {"a taller buffer, its window at the top", {80, 300}, {0, 0, 79, 24}},
         {"a taller buffer, its window scrolled down", {80, 300}, {0, 120, 79, 144}},
+        {"a taller buffer, its window at the bottom", {80, 300}, {0, 275, 79, 299}},
         {"a wider and taller buffer, its window in the middle", {200, 100}, {60, 30, 139, 54}},
     };
     for (const auto& c : cases) {
@@ -579,14 +586,20 @@ TEST(WindowsConsoleScreen, AClearBlanksTheWholeBufferInTheColoursOfWhatIsWritten
         fake.colours = colours;
         const auto cells = static_cast<std::size_t>(c.size.X) * static_cast<std::size_t>(c.size.Y);
         fake.characters = std::wstring(cells, L'x');
-        fake.attributes = std::vector<WORD>(cells, FOREGROUND_RED | BACKGROUND_GREEN);
+        fake.attributes = std::vector<WORD>(cells, old_colours);
         fake.cursor = {12, c.window.Bottom};
         EXPECT_FALSE(FileSink(console.pipe.ends[1]).clear_screen().has_value()) << c.what;
-        EXPECT_EQ(first_cell_unlike(fake.characters, L' ', c.size.X), "none") << c.what << ": a cell not blank";
-        EXPECT_EQ(first_cell_unlike(fake.attributes, colours, c.size.X), "none")
-            << c.what << ": a cell in other colours";
-        EXPECT_EQ(fake.cursor.X, 0) << c.what;
-        EXPECT_EQ(fake.cursor.Y, 0) << c.what;
+        const SHORT top = c.window.Top;
+        EXPECT_EQ(first_cell_unlike(fake.characters, L'x', c.size.X, 0, top), "none")
+            << c.what << ": a cell above the window blanked";
+        EXPECT_EQ(first_cell_unlike(fake.attributes, old_colours, c.size.X, 0, top), "none")
+            << c.what << ": a cell above the window in other colours";
+        EXPECT_EQ(first_cell_unlike(fake.characters, L' ', c.size.X, top, c.size.Y), "none")
+            << c.what << ": a cell of the window or below it not blank";
+        EXPECT_EQ(first_cell_unlike(fake.attributes, colours, c.size.X, top, c.size.Y), "none")
+            << c.what << ": a cell of the window or below it in other colours";
+        EXPECT_EQ(fake.cursor.X, c.window.Left) << c.what;
+        EXPECT_EQ(fake.cursor.Y, c.window.Top) << c.what;
     }
 }
 
@@ -740,18 +753,21 @@ TEST(WindowsScreen, NeitherTheNulDeviceNorAPipeIsAScreen) {
     EXPECT_FALSE(FileSink(pipe.ends[1]).is_screen());
 }
 
-// The console's screen buffer, as a descriptor; closed when the object goes.
+// A screen buffer of the console's, of this object's own (so that what a
+// test does to its size and window leaves the other tests alone), as a
+// descriptor; closed when the object goes.
 class ConsoleOutput {
 public:
     ConsoleOutput() {
         ::AllocConsole();  // there is one already when run from a console window
-        handle_ = ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+        handle_ = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              CONSOLE_TEXTMODE_BUFFER, nullptr);
         EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
         fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle_), _O_WRONLY);
     }
     ~ConsoleOutput() { ::_close(fd_); }
     int fd() const { return fd_; }
+    HANDLE handle() const { return handle_; }
 
     // The characters of the buffer from `from` on, `count` of them.
     std::wstring cells(COORD from, DWORD count) const {
@@ -760,6 +776,14 @@ public:
         EXPECT_TRUE(::ReadConsoleOutputCharacterW(handle_, text.data(), count, from, &read));
         text.resize(read);
         return text;
+    }
+    // The colours of the buffer's cells from `from` on, `count` of them.
+    std::vector<WORD> colours(COORD from, DWORD count) const {
+        std::vector<WORD> colours(count);
+        DWORD read = 0;
+        EXPECT_TRUE(::ReadConsoleOutputAttribute(handle_, colours.data(), count, from, &read));
+        colours.resize(read);
+        return colours;
     }
     CONSOLE_SCREEN_BUFFER_INFO info() const {
         CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -773,21 +797,63 @@ private:
 };
 
 // The tests of this suite need a console: under wine, one on a terminal.
-// A console is a screen; clearing it blanks its whole buffer, escape codes
-// or none, and puts the cursor at the top left, where what follows is written.
-TEST(WindowsConsole, IsAScreenThatClearsWithItsOwnCalls) {
+// A console is a screen. In a buffer taller than its window, the window
+// scrolled down and old text in every row, clearing it blanks the window's
+// rows and every row below them in the colours of what is written, escape
+// codes or none; the rows above keep their text and colours; and the
+// cursor goes to the window's top left, where what follows is written.
+TEST(WindowsConsole, IsAScreenThatClearsItsWindowAndKeepsTheRowsAbove) {
     const ConsoleOutput console;
+    const SMALL_RECT shown = console.info().srWindow;
+    const SHORT width = static_cast<SHORT>(shown.Right - shown.Left + 1);
+    const SHORT height = static_cast<SHORT>(shown.Bottom - shown.Top + 1);
+    const SHORT top = 100;
+    const SHORT rows = static_cast<SHORT>(top + height + 100);
+    ASSERT_TRUE(::SetConsoleScreenBufferSize(console.handle(), {width, rows}));
+    const SMALL_RECT window{0, top, static_cast<SHORT>(width - 1), static_cast<SHORT>(top + height - 1)};
+    ASSERT_TRUE(::SetConsoleWindowInfo(console.handle(), TRUE, &window));
+    const WORD old_colours = FOREGROUND_RED | BACKGROUND_GREEN;
+    const WORD colours = FOREGROUND_GREEN | FOREGROUND_INTENSITY | BACKGROUND_BLUE;
+    const auto row_text = [width](SHORT row) {
+        std::wstring text = L"old row " + std::to_wstring(row);
+        return text.append(static_cast<std::size_t>(width) - text.size(), L' ');
+    };
+    DWORD done = 0;
+    for (SHORT row = 0; row < rows; ++row) {
+        ASSERT_TRUE(::WriteConsoleOutputCharacterW(console.handle(), row_text(row).data(), static_cast<DWORD>(width),
+                                                   {0, row}, &done));
+    }
+    const DWORD cells = static_cast<DWORD>(width) * static_cast<DWORD>(rows);
+    ASSERT_TRUE(::FillConsoleOutputAttribute(console.handle(), old_colours, cells, {0, 0}, &done));
+    ASSERT_TRUE(::SetConsoleTextAttribute(console.handle(), colours));
+    ASSERT_TRUE(::SetConsoleCursorPosition(console.handle(), {5, static_cast<SHORT>(top + 3)}));
+
     FileSink screen(console.fd());
     EXPECT_TRUE(screen.is_screen());
-    EXPECT_FALSE(screen.write_all("on the console\nand a second line\n").has_value());
     EXPECT_FALSE(screen.clear_screen().has_value());
     const CONSOLE_SCREEN_BUFFER_INFO cleared = console.info();
+    EXPECT_EQ(cleared.srWindow.Top, top);
     EXPECT_EQ(cleared.dwCursorPosition.X, 0);
-    EXPECT_EQ(cleared.dwCursorPosition.Y, 0);
-    const DWORD cells = static_cast<DWORD>(cleared.dwSize.X) * static_cast<DWORD>(cleared.dwSize.Y);
-    EXPECT_EQ(console.cells({0, 0}, cells), std::wstring(cells, L' '));
+    EXPECT_EQ(cleared.dwCursorPosition.Y, top);
+    const std::wstring characters = console.cells({0, 0}, cells);
+    const std::vector<WORD> attributes = console.colours({0, 0}, cells);
+    ASSERT_EQ(characters.size(), cells);
+    ASSERT_EQ(attributes.size(), cells);
+    std::wstring history;
+    for (SHORT row = 0; row < top; ++row) history += row_text(row);
+    const auto row_kept = [&](SHORT row) {
+        const auto at = static_cast<std::size_t>(row * width);
+        const auto length = static_cast<std::size_t>(width);
+        return characters.compare(at, length, history, at, length) == 0;
+    };
+    SHORT kept = 0;
+    while (kept < top && row_kept(kept)) ++kept;
+    EXPECT_EQ(kept, top) << "a row above the window lost its text: row " << kept;
+    EXPECT_EQ(first_cell_unlike(attributes, old_colours, width, 0, top), "none") << "above the window";
+    EXPECT_EQ(first_cell_unlike(characters, L' ', width, top, rows), "none") << "in the window or below it";
+    EXPECT_EQ(first_cell_unlike(attributes, colours, width, top, rows), "none") << "in the window or below it";
     EXPECT_FALSE(screen.write_all(" Enter choice:").has_value());
-    EXPECT_EQ(console.cells({0, 0}, 15), L" Enter choice: ");
+    EXPECT_EQ(console.cells({0, top}, 15), L" Enter choice: ");
 }
 
 // What is written reaches the console as the characters it stands for,
