@@ -13,10 +13,9 @@
 
 namespace agecalc {
 
-// FormatMessageW for a system error code: puts the system's words for
-// `error`, in UTF-16, into `text`, which has room for `room` units. Returns
-// their length in units, 0 when the system has none.
-DWORD format_system_message(DWORD error, LPWSTR text, DWORD room);
+// How many UTF-16 units the system's words for an error may take, the
+// null that ends them among them: the room that FormatMessageW is given.
+inline constexpr DWORD system_words_units = 256;
 
 // How many UTF-16 units one read of a console holds, the second half of a
 // surrogate pair that ends its room among them.
@@ -35,7 +34,9 @@ struct WindowsCalls {
     decltype(&::FillConsoleOutputAttribute) fill_attributes = &::FillConsoleOutputAttribute;
     decltype(&::SetConsoleCursorPosition) set_cursor_position = &::SetConsoleCursorPosition;
     decltype(&::GetLocalTime) get_local_time = &::GetLocalTime;
-    DWORD (*format_message)(DWORD error, LPWSTR text, DWORD room) = &format_system_message;
+    // The system's words for an error (a test's fake sees the flags, the
+    // language and the room that it is asked with).
+    decltype(&::FormatMessageW) format_message = &::FormatMessageW;
 };
 
 // The calls in use: the system's, but for any that a test has replaced.
