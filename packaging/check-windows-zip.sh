@@ -191,7 +191,7 @@ for line in "FILEVERSION $major, $minor, $patch, 0" "PRODUCTVERSION $major, $min
             "VALUE \"ProductName\", \"agecalc\"" "VALUE \"OriginalFilename\", \"agecalc.exe\"" \
             "VALUE \"LegalCopyright\", \"$copyright\"" \
             "VALUE \"CompanyName\", \"$(sed -n 's/^Maintainer: *\([^<]*[^< ]\) *<.*/\1/p' "$top/debian/control")\"" \
-            "VALUE \"FileDescription\", \"$(cached CMAKE_PROJECT_DESCRIPTION)\"" \
+            "VALUE \"FileDescription\", \"$(cached AGECALC_FILE_DESCRIPTION)\"" \
             "1 24 /* RT_MANIFEST */"; do
     grep -q -x -F "$line" <<<"$(sed 's/^ *//' <<<"$resources")" || fail "the resources lack: $line"
 done
