@@ -12,7 +12,8 @@
 #   dialogue's rules (28 days in February, 105 for 2005), the input a file
 #   or pipe must hold (UTF-8; cmd's type for PowerShell's UTF-16), Ctrl+Z
 #   at a console, how a refused argument is shown (\xHH), the exit
-#   statuses and the missing signature, in lines that fit 80 columns;
+#   statuses and the missing signature, in lines that fit 80 columns,
+#   each title's rule as long as the title;
 # - agecalc.exe is a Release build (optimised as on Linux), stripped, has no
 #   debug section and holds no path of the build machine;
 # - agecalc.exe carries a version resource with the project's version,
@@ -85,7 +86,8 @@ left=$(lasting_wine_processes)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=agecalc-$version-windows-x86_64
 # Checks that README.txt (its text in README, without CRs) fits an
-# 80-column window and tells a Windows user what the program does not show
+# 80-column window, with each title's rule as long as the title, and tells
+# a Windows user what the program does not show
 # by itself: February's 28 days, the year 105 meaning 2005, the input a file
 # or a pipe must hold (UTF-8, not PowerShell 5.1's UTF-16, which cmd's type
 # turns into text), Ctrl+Z ending the input at a console only, how a
@@ -93,9 +95,11 @@ name=agecalc-$version-windows-x86_64
 # status, and that the .exe is not signed. A sentence may be wrapped
 # anywhere, so the words are looked for in the text as one line.
 check_readme_facts() {
-    local wide one_line
+    local wide rules one_line
     wide=$(awk 'length > 79 {print FNR ": " $0}' <<<"$1")
     [ -z "$wide" ] || fail "README.txt has lines wider than 79 columns: $wide"
+    rules=$(awk '/^(=+|-+)$/ && length($0) != length(above) {print FNR ": " above} {above = $0}' <<<"$1")
+    [ -z "$rules" ] || fail "README.txt has titles whose rule is not as long as they are: $rules"
     one_line=$(tr -s ' \n' '  ' <<<"$1")
     for words in "at most 28 days" "range 1-28 for Feb." "105 is 2005" "ASCII or UTF-8" "PowerShell 5.1" "UTF-16" \
                  '"type answers.txt | agecalc"' "Ctrl+Z ends the input at a console only" "\xHH" \
