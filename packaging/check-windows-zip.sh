@@ -8,11 +8,14 @@
 #   their names and dated by debian/changelog's top entry, the text files
 #   with Windows' line ends;
 # - README.txt lists the keys of the README's table with their words, and
-#   names -h, /?, Alt+F4 and the LF line ends of redirected output, the
-#   dialogue's rules (28 days in February, 105 for 2005), the input a file
-#   or pipe must hold (UTF-8; cmd's type for PowerShell's UTF-16), Ctrl+Z
-#   at a console, how a refused argument is shown (\xHH), the exit
-#   statuses and the missing signature, in lines that fit 80 columns;
+#   names -h, /?, Alt+F4 and the LF line ends of redirected output,
+#   PowerShell's .\agecalc, the dialogue's rules (30-day months, 28 days
+#   in February, 105 for 2005), the input a file or pipe must hold (UTF-8;
+#   cmd's type and PowerShell's Get-Content for PowerShell's UTF-16) and
+#   how to feed it in cmd and in PowerShell, what PowerShell 5.1's > does
+#   to the output, Ctrl+Z at a console, how a refused argument is shown
+#   (\xHH for UTF-8 bytes), the exit statuses and the missing signature, in
+#   lines that fit 80 columns, each title's rule as long as the title;
 # - agecalc.exe is a Release build (optimised as on Linux), stripped, has no
 #   debug section and holds no path of the build machine;
 # - agecalc.exe carries a version resource with the project's version,
@@ -85,20 +88,31 @@ left=$(lasting_wine_processes)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 name=agecalc-$version-windows-x86_64
 # Checks that README.txt (its text in README, without CRs) fits an
-# 80-column window and tells a Windows user what the program does not show
-# by itself: February's 28 days, the year 105 meaning 2005, the input a file
-# or a pipe must hold (UTF-8, not PowerShell 5.1's UTF-16, which cmd's type
-# turns into text), Ctrl+Z ending the input at a console only, how a
-# refused argument is shown (\xHH, and a backslash doubled), every exit
-# status, and that the .exe is not signed. A sentence may be wrapped
-# anywhere, so the words are looked for in the text as one line.
+# 80-column window, that each title's rule is as long as the title, and
+# that it tells a Windows user what the program does not show by itself:
+# .\agecalc in PowerShell; the 30-day months and February's 28 days, after
+# which the day and then the month are asked again; the year 105 meaning
+# 2005; the input a file or a pipe must hold (UTF-8, not PowerShell 5.1's
+# UTF-16, which cmd's type and PowerShell's Get-Content turn into text, and
+# what such a file does), how to feed it in cmd and in PowerShell, and what
+# PowerShell 5.1's > does to the output; Ctrl+Z ending the input at a
+# console only; how a refused argument is shown (\xHH for UTF-8 bytes, an
+# apostrophe and a backslash escaped); every exit status; and that the .exe
+# is not signed. A sentence may be wrapped anywhere, so the words are
+# looked for in the text as one line.
 check_readme_facts() {
-    local wide one_line
+    local wide rules one_line
     wide=$(awk 'length > 79 {print FNR ": " $0}' <<<"$1")
     [ -z "$wide" ] || fail "README.txt has lines wider than 79 columns: $wide"
+    rules=$(awk '/^(=+|-+)$/ && length($0) != length(above) {print FNR ": " above} {above = $0}' <<<"$1")
+    [ -z "$rules" ] || fail "README.txt has titles whose rule is not as long as they are: $rules"
     one_line=$(tr -s ' \n' '  ' <<<"$1")
-    for words in "at most 28 days" "range 1-28 for Feb." "105 is 2005" "ASCII or UTF-8" "PowerShell 5.1" "UTF-16" \
-                 '"type answers.txt | agecalc"' "Ctrl+Z ends the input at a console only" "\xHH" \
+    for words in ".\agecalc instead of agecalc" "range 1-30 for month 4, 6, 9, and 11" "at most 28 days" \
+                 "range 1-28 for Feb." "the day and then the month again" "105 is 2005" "ASCII or UTF-8" \
+                 "PowerShell 5.1" "UTF-16" '"type answers.txt | agecalc"' "Get-Content answers.txt | .\agecalc" \
+                 'cmd /c "agecalc < answers.txt > ages.txt"' "as UTF-16 text, with CR LF line ends" \
+                 "holds only Q ends with status 0" "Ctrl+Z ends the input at a console only" \
+                 "an apostrophe (') as \'" "\xHH for each of its UTF-8 bytes" \
                  "'C:\\\\Users\\\\me'" " 0 after Q" " 1 when the input ends in the middle" \
                  " 2 for an argument it does not understand" "no digital signature" "SmartScreen"; do
         grep -q -F -- "$words" <<<"$one_line" || fail "README.txt never says '$words'"
@@ -191,7 +205,7 @@ for line in "FILEVERSION $major, $minor, $patch, 0" "PRODUCTVERSION $major, $min
             "VALUE \"ProductName\", \"agecalc\"" "VALUE \"OriginalFilename\", \"agecalc.exe\"" \
             "VALUE \"LegalCopyright\", \"$copyright\"" \
             "VALUE \"CompanyName\", \"$(sed -n 's/^Maintainer: *\([^<]*[^< ]\) *<.*/\1/p' "$top/debian/control")\"" \
-            "VALUE \"FileDescription\", \"$(cached CMAKE_PROJECT_DESCRIPTION)\"" \
+            "VALUE \"FileDescription\", \"$(cached AGECALC_FILE_DESCRIPTION)\"" \
             "1 24 /* RT_MANIFEST */"; do
     grep -q -x -F "$line" <<<"$(sed 's/^ *//' <<<"$resources")" || fail "the resources lack: $line"
 done

@@ -6,8 +6,8 @@
 // in UTF-16, so that what is typed arrives as UTF-8 and what is written
 // reads right, whatever the console's code page; it is cleared with its own
 // calls. The arguments are read from the UTF-16 command line, and the
-// system's words for an error are asked for in UTF-16 too: both are handed
-// on as UTF-8.
+// system's words for an error (in English where Windows has them) are asked
+// for in UTF-16 too: both are handed on as UTF-8.
 #include <io.h>
 #include <windows.h>
 
@@ -62,15 +62,36 @@ std::string utf8_of(std::wstring_view text) {
     return utf8;
 }
 
-// The system's own words for an error, in UTF-8 whatever the language and
-// code page they are given in, without the closing full stop and line end;
+// The system's words for `error` in `language` (0: in the order that
+// Windows looks for them, its own language first), in UTF-16, into `text`.
+// Returns their length in units, 0 when it has none in that language.
+DWORD system_words_in(DWORD language, DWORD error, std::array<wchar_t, system_words_units>& text) {
+    return windows_calls().format_message(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                          language, text.data(), static_cast<DWORD>(text.size()), nullptr);
+}
+
+// The full stops that end a sentence in the scripts Windows speaks: the
+// Latin one (which Greek, Cyrillic, Arabic and Hebrew use too), the
+// ideographic one of Chinese and Japanese and its full-width, half-width
+// and small forms, the danda of Devanagari and Bengali, the Urdu, Armenian,
+// Ethiopic, Khmer, Myanmar, Tibetan and Mongolian ones.
+constexpr std::wstring_view full_stops = L".\u3002\uFF0E\uFF61\uFE52\u0964\u06D4\u0589\u1362\u17D4\u104B\u0F0D\u1803";
+
+bool ends_the_words(wchar_t unit) {
+    return unit == L'\r' || unit == L'\n' || full_stops.find(unit) != std::wstring_view::npos;
+}
+
+// The system's own words for an error, in UTF-8 and without the closing
+// full stop and line end: in US English, as the program's own words are,
+// and in Windows' own language only where it has no English ones.
 // "Input/output error" when the system has none.
 std::string system_words_for(DWORD error) {
-    wchar_t text[256] = {};
-    const DWORD length = windows_calls().format_message(error, text, static_cast<DWORD>(std::size(text)));
-    std::string words = utf8_of({text, std::min<std::size_t>(length, std::size(text))});
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) words.pop_back();
-    return words.empty() ? "Input/output error" : words;
+    std::array<wchar_t, system_words_units> text{};
+    DWORD length = system_words_in(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), error, text);
+    if (length == 0) length = system_words_in(0, error, text);
+    std::wstring_view words(text.data(), std::min<std::size_t>(length, text.size()));
+    while (!words.empty() && ends_the_words(words.back())) words.remove_suffix(1);
+    return words.empty() ? "Input/output error" : utf8_of(words);
 }
 
 // The failure that a call's error code stands for. The errors a standard
@@ -231,20 +252,24 @@ std::optional<Failure> FileSink::write_all(std::string_view bytes) {
     return std::nullopt;
 }
 
-// Blanks the console's whole buffer in its current colours and puts the
-// cursor at the top left, with the console's own calls: every Windows
-// console obeys them, while escape codes some consoles show as text, even
-// one that has accepted the mode for them (wine's window console).
+// Blanks the console's window and every row below it, to the end of its
+// buffer, in the colours that text is written in, and puts the cursor at
+// the window's top left: what stood above the window stays in the
+// console's history, as a terminal keeps it, and nothing of the old screen
+// is left where the next text goes. The console's own calls do it: every
+// Windows console obeys them, while escape codes some consoles show as
+// text, even one that has accepted the mode for them (wine's window console).
 std::optional<Failure> FileSink::clear_screen() {
     const HANDLE console = handle_of(fd_);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!windows_calls().get_screen_buffer_info(console, &info)) return failure_of(::GetLastError());
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-    const COORD top_left{0, 0};
+    const COORD window_row_start{0, info.srWindow.Top};
+    const auto rows_from_window = static_cast<DWORD>(info.dwSize.Y - info.srWindow.Top);
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * rows_from_window;
     DWORD done = 0;
-    if (!windows_calls().fill_characters(console, L' ', cells, top_left, &done) ||
-        !windows_calls().fill_attributes(console, info.wAttributes, cells, top_left, &done) ||
-        !windows_calls().set_cursor_position(console, top_left)) {
+    if (!windows_calls().fill_characters(console, L' ', cells, window_row_start, &done) ||
+        !windows_calls().fill_attributes(console, info.wAttributes, cells, window_row_start, &done) ||
+        !windows_calls().set_cursor_position(console, {info.srWindow.Left, info.srWindow.Top})) {
         return failure_of(::GetLastError());
     }
     return std::nullopt;
@@ -261,11 +286,6 @@ CalendarAnswer local_today() {
     SYSTEMTIME now;
     windows_calls().get_local_time(&now);
     return std::chrono::year{now.wYear} / std::chrono::month{now.wMonth} / std::chrono::day{now.wDay};
-}
-
-DWORD format_system_message(DWORD error, LPWSTR text, DWORD room) {
-    return ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text, room,
-                            nullptr);
 }
 
 WindowsCalls& windows_calls() {

@@ -13,10 +13,9 @@
 
 namespace agecalc {
 
-// FormatMessageW for a system error code: puts the system's words for
-// `error`, in UTF-16, into `text`, which has room for `room` units. Returns
-// their length in units, 0 when the system has none.
-DWORD format_system_message(DWORD error, LPWSTR text, DWORD room);
+// How many UTF-16 units the system's words for an error may take, the
+// null that ends them among them: the room that FormatMessageW is given.
+inline constexpr DWORD system_words_units = 256;
 
 // How many UTF-16 units one read of a console holds, the second half of a
 // surrogate pair that ends its room among them.
@@ -27,14 +26,17 @@ struct WindowsCalls {
     decltype(&::ReadConsoleW) read_console = &::ReadConsoleW;
     decltype(&::WriteConsoleW) write_console = &::WriteConsoleW;
     decltype(&::WriteFile) write_file = &::WriteFile;
-    // Those that clear a console's screen buffer (a test's fake console has
-    // one of its own, taller than its window, to see every cell of it).
+    // Those that clear a console's window and the rows below it (a test's
+    // fake console has a buffer of its own, taller than its window, to see
+    // every cell of it, those above the window among them).
     decltype(&::GetConsoleScreenBufferInfo) get_screen_buffer_info = &::GetConsoleScreenBufferInfo;
     decltype(&::FillConsoleOutputCharacterW) fill_characters = &::FillConsoleOutputCharacterW;
     decltype(&::FillConsoleOutputAttribute) fill_attributes = &::FillConsoleOutputAttribute;
     decltype(&::SetConsoleCursorPosition) set_cursor_position = &::SetConsoleCursorPosition;
     decltype(&::GetLocalTime) get_local_time = &::GetLocalTime;
-    DWORD (*format_message)(DWORD error, LPWSTR text, DWORD room) = &format_system_message;
+    // The system's words for an error (a test's fake sees the flags, the
+    // language and the room that it is asked with).
+    decltype(&::FormatMessageW) format_message = &::FormatMessageW;
 };
 
 // The calls in use: the system's, but for any that a test has replaced.

@@ -361,29 +361,25 @@ def make_locale(folder, source):
     return name
 
 
-def scenario_read_error_in_the_systems_language(program):
+def scenario_read_error_in_english_in_any_language(program):
     """In a French or a German UTF-8 locale, made here for the test, a failed
-    read (a closed input) is told in one line of valid UTF-8, with status 1:
-    on Windows in the system's own words for it, in that language where the
-    system (wine) has them, and on POSIX in the program's English words,
-    since its own locale stays the C locale."""
+    read (a closed input) is told in one line, with status 1, in the same
+    English words as in the C locale: on Windows in the system's own words
+    for it, asked for in US English though the system (wine) has them in
+    that language too, and on POSIX in the program's own words."""
     on_windows = program[-1].endswith(".exe")
+    without_locale = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
+    english = shell('exec "$@" <&-', program, env=dict(without_locale, LANG="C")).stderr
+    expect(english.startswith(b"agecalc: read error: ") and english.endswith(b"\n") and english.count(b"\n") == 1
+           and len(english) > len(b"agecalc: read error: \n"), f"in the C locale, standard error is {english!r}")
+    expect(on_windows or english == b"agecalc: read error: Bad file descriptor\n",
+           f"the program's own words wanted, got {english!r}")
     with tempfile.TemporaryDirectory() as locales:
         for language in LANGUAGES:
-            env = {k: v for k, v in os.environ.items() if not k.startswith("LC_")}
-            env.update(LOCPATH=locales, LANG=make_locale(locales, language))
-            result = shell('exec "$@" <&-', program, env=env)
-            what = f"a closed input under LANG={language}.UTF-8"
-            expect(result.returncode == 1, f"{what}: status 1 wanted, got {result.returncode}")
-            try:
-                errors = result.stderr.decode("utf-8")
-            except UnicodeDecodeError as error:
-                raise Failure(f"{what}: standard error is not UTF-8 ({error}): {result.stderr!r}")
-            expect(errors.startswith("agecalc: read error: ") and errors.endswith("\n") and errors.count("\n") == 1
-                   and len(errors) > len("agecalc: read error: \n"), f"{what}: standard error is {errors!r}")
-            expect(on_windows or errors == "agecalc: read error: Bad file descriptor\n",
-                   f"{what}: the program's own words wanted, got {errors!r}")
-            print(f"{language}: {errors.strip()}")
+            env = dict(without_locale, LOCPATH=locales, LANG=make_locale(locales, language))
+            expect_outcome(shell('exec "$@" <&-', program, env=env), 1, english,
+                           f"a closed input under LANG={language}.UTF-8")
+    print(english.decode().strip())
 
 
 def scenario_refused_argument_with_locpath(program):
@@ -641,7 +637,7 @@ def missing_tool(name):
         return "faketime"
     if name == "disk_fills_midway" and not can_mount_a_small_disk():
         return "unshare, or the right to mount (root)"
-    if name in ("read_error_in_the_systems_language", "refused_argument_with_locpath") and (
+    if name in ("read_error_in_english_in_any_language", "refused_argument_with_locpath") and (
             shutil.which("localedef") is None or
             not all(os.path.exists(f"{LOCALE_SOURCES}/{source}") for source in LANGUAGES + ("C",))):
         return "localedef, or the locale sources in " + LOCALE_SOURCES + " (Debian: locales)"

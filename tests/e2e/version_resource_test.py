@@ -10,8 +10,10 @@ program (wine, in the build's prefix). FileVersion and ProductVersion must
 be VERSION (the project's version) and the version that `agecalc.exe
 --version` names, the binary file version VERSION.0, ProductName the name
 that --version gives, LegalCopyright --version's copyright line, and
-CompanyName COMPANY (the maintainer of the Debian package). Exits 0 on
-success and 1 on failure.
+CompanyName COMPANY (the maintainer of the Debian package). FileDescription,
+which Task Manager and Explorer show as the program's name, must be a short
+name of the program: at most 40 characters, beginning with ProductName, and
+no sentence (no full stop). Exits 0 on success and 1 on failure.
 """
 import os
 import subprocess
@@ -53,6 +55,9 @@ def main(reader, agecalc, version, company, runner):
     for key, value in expected.items():
         if fields.get(key) != value:
             problems.append(f"{key} is {fields.get(key)!r}, not {value!r}")
+    description = fields.get("FileDescription", "")
+    if not (len(description) <= 40 and description.startswith(name + " ") and "." not in description):
+        problems.append(f"FileDescription is {description!r}, not a short name of {name} (at most 40 characters)")
     for problem in problems:
         print("FAILED:", problem)
     return 1 if problems else 0

@@ -12,6 +12,7 @@ once it has settled, from the console's own buffer. The screens must be
 those that a terminal shows (terminal_test.py). Exits 0 on success, 1 on
 failure and 77 (skipped) when Xvfb is not installed.
 """
+import collections
 import os
 import select
 import shutil
@@ -52,18 +53,32 @@ def start_x_server():
     return server, ":" + number.decode().strip()
 
 
+Screen = collections.namedtuple("Screen", "lines cursor above below")
+
+
 def parse_screens(text):
-    """The screens that console_screen_reader wrote, as (lines, cursor), and
-    the exit status it saw (None when it timed out)."""
+    """The screens that console_screen_reader wrote, as Screen tuples (the
+    window's lines, the cursor, and the buffer's rows above and below the
+    window), and the exit status it saw (None when it timed out)."""
     screens, status = [], None
     lines = text.split("\n")
     i = 0
+
+    def rows(where):
+        nonlocal i
+        name, count = lines[i].split()
+        if name != where:
+            raise Failure(f"'{where} N' wanted, not {lines[i]!r}:\n" + text)
+        i += 1 + int(count)
+        return lines[i - int(count):i]
+
     while i < len(lines):
         if lines[i] == "screen":
-            rows = lines[i + 1:i + 1 + ROWS]
+            window = lines[i + 1:i + 1 + ROWS]
             x, y = lines[i + 1 + ROWS].split()[1:]
-            screens.append((rows, (int(x), int(y))))
             i += ROWS + 2
+            above = rows("above")
+            screens.append(Screen(window, (int(x), int(y)), above, rows("below")))
         elif lines[i].startswith("status "):
             status = int(lines[i].split()[1])
             i += 1
@@ -74,10 +89,11 @@ def parse_screens(text):
     return screens, status
 
 
-def screens_in_window_console(program, arguments, steps):
+def screens_in_window_console(program, arguments, steps, old_text=False):
     """Runs `program` (the runner and agecalc) with `arguments` in a window
-    console, one (keys, text to wait for) step at a time; returns its
-    screens and exit status."""
+    console, one (keys, text to wait for) step at a time, the console
+    holding old text first where `old_text` says so; returns its screens and
+    exit status."""
     *runner, agecalc = program
     server, display = start_x_server()
     try:
@@ -90,7 +106,8 @@ def screens_in_window_console(program, arguments, steps):
             # A desktop of its own, whose window wine opens on this X server
             # whatever display the wine session began with.
             desktop = f"/desktop=agecalc-{uuid.uuid4().hex},1024x768"
-            console = start([*runner, "explorer", desktop, "wineconsole", os.environ["AGECALC_SCREEN_READER"],
+            reader = [os.environ["AGECALC_SCREEN_READER"], *(["--old-text"] if old_text else [])]
+            console = start([*runner, "explorer", desktop, "wineconsole", *reader,
                              windows_path(steps_file), windows_path(screens_file), windows_path(agecalc), *arguments],
                             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
@@ -118,7 +135,8 @@ def scenario_screens(program):
     steps = [("", " Enter choice:"), ("x", WRONG), ("e 98 60", result), ("q", "buton to exit...")]
     screens, status = screens_in_window_console(program, [], steps)
     expect(len(screens) == 4, f"4 screens, not {len(screens)}")
-    (menu, menu_cursor), (wrong, wrong_cursor), (answer, answer_cursor), (quit, quit_cursor) = screens
+    menu, wrong, answer, quit = (screen.lines for screen in screens)
+    menu_cursor, wrong_cursor, answer_cursor, quit_cursor = (screen.cursor for screen in screens)
 
     expect(empty(menu[:8]) and empty(menu[8 + len(MENU):]), "the menu alone, from row 8", menu)
     expect_menu_at(menu, 8)
@@ -137,6 +155,26 @@ def scenario_screens(program):
            "the quit text on the fourth and fifth lines", quit)
     expect(empty(quit[:3] + quit[5:]), "an otherwise empty window", quit)
     expect(quit_cursor == (0, 5), f"the cursor at the start of the line below, not at {quit_cursor}", quit)
+    expect(status == 0, f"exit status 0, not {status}")
+
+
+def scenario_old_text_above_the_window_stays(program):
+    """In a console that holds old text above its window, in it and below
+    it, the first menu follows that text, which scrolls the window down;
+    each clear after it blanks the window and the rows below it. What stood
+    above the window then stays in the console's history, as a terminal
+    keeps it, and none of the rest is seen again."""
+    steps = [("", " Enter choice:"), ("x", WRONG), ("e 98 60", "You will be 37"), ("q", "buton to exit...")]
+    screens, status = screens_in_window_console(program, [], steps, old_text=True)
+    expect(len(screens) == 4, f"4 screens, not {len(screens)}")
+    history = screens[0].above
+    expect(history and history == [f"old line {n}" for n in range(1, len(history) + 1)],
+           "old lines, and nothing else, above the window of the first menu", history)
+    for screen in screens[1:]:
+        rest = screen.above[len(history):] + screen.lines + screen.below
+        expect(screen.above[:len(history)] == history, "the old lines above the window kept", screen.above)
+        expect(not any(line.startswith("old ") for line in rest), "no old text in the window or below it", rest)
+        expect(empty(screen.below), "nothing below the window", screen.below)
     expect(status == 0, f"exit status 0, not {status}")
 
 

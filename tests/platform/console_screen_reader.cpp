@@ -3,21 +3,30 @@
 // console's own buffer, as ReadConsoleOutputCharacterW reads it, so that a
 // test sees exactly what a person at the window sees.
 //
-// Usage: console_screen_reader STEPS SCREENS PROGRAM [ARGUMENT...]
+// Usage: console_screen_reader [--old-text] STEPS SCREENS PROGRAM [ARGUMENT...]
 //
 // STEPS holds one step a line, in UTF-8: the keys to type (empty for none),
 // a tab, and a text the window must show once the step is done. The keys
 // and a line end go to the program's standard input, a pipe; its standard
 // output and error are the console. Once the window shows the text, and has
 // stayed the same for a moment, the window is written to SCREENS, in UTF-8:
-// "screen", its lines (without trailing blanks), and "cursor X Y" (Y counted
-// from the window's top). After the last step the program's input is closed
-// and "status N" gives its exit status. Every wait has a deadline; one that
-// passes writes "timed out: ..." and ends this program with status 1.
+// "screen", its lines (without trailing blanks), "cursor X Y" (Y counted
+// from the window's top), and the rows of the buffer above and below the
+// window, "above N" and "below N" each followed by N lines. After the last
+// step the program's input is closed and "status N" gives its exit status.
+// Every wait has a deadline; one that passes writes "timed out: ..." and
+// ends this program with status 1.
+//
+// With --old-text the console holds old text before the program starts, as
+// after an earlier session: old_lines lines, "old line 1" and on, written
+// one after another until the window has scrolled down the buffer, some
+// above the window and some in it; and "old text below the window" in every
+// row below it, as a window scrolled back up has there.
 #include <windows.h>
 
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -37,11 +46,13 @@ std::string utf8_of(const std::wstring& text) {
 }
 
 // What the console's window shows: its lines, without trailing blanks, and
-// the cursor, from the window's top left.
+// the cursor, from the window's top left; and the rows above and below it.
 struct Screen {
     std::vector<std::string> lines;
     SHORT cursor_x = 0;
     SHORT cursor_y = 0;
+    std::vector<std::string> above;
+    std::vector<std::string> below;
 
     bool operator==(const Screen&) const = default;
     bool shows(const std::string& text) const {
@@ -52,22 +63,33 @@ struct Screen {
     }
 };
 
+// The window's columns of one row of the buffer, without trailing blanks.
+std::string read_row(HANDLE console, const SMALL_RECT& window, SHORT row) {
+    const SHORT width = static_cast<SHORT>(window.Right - window.Left + 1);
+    std::wstring cells(static_cast<std::size_t>(width), L' ');
+    DWORD read = 0;
+    ::ReadConsoleOutputCharacterW(console, cells.data(), static_cast<DWORD>(width), COORD{window.Left, row}, &read);
+    cells.resize(read);
+    cells.erase(cells.find_last_not_of(L' ') + 1);
+    return utf8_of(cells);
+}
+
+std::vector<std::string> read_rows(HANDLE console, const SMALL_RECT& window, SHORT first, SHORT end) {
+    std::vector<std::string> rows;
+    for (SHORT row = first; row < end; ++row) rows.push_back(read_row(console, window, row));
+    return rows;
+}
+
 Screen read_window(HANDLE console) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     Screen screen;
     if (!::GetConsoleScreenBufferInfo(console, &info)) return screen;
-    const SHORT width = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
-    for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
-        std::wstring cells(static_cast<std::size_t>(width), L' ');
-        DWORD read = 0;
-        ::ReadConsoleOutputCharacterW(console, cells.data(), static_cast<DWORD>(width),
-                                      COORD{info.srWindow.Left, row}, &read);
-        cells.resize(read);
-        cells.erase(cells.find_last_not_of(L' ') + 1);
-        screen.lines.push_back(utf8_of(cells));
-    }
-    screen.cursor_x = static_cast<SHORT>(info.dwCursorPosition.X - info.srWindow.Left);
-    screen.cursor_y = static_cast<SHORT>(info.dwCursorPosition.Y - info.srWindow.Top);
+    const SMALL_RECT& window = info.srWindow;
+    screen.lines = read_rows(console, window, window.Top, static_cast<SHORT>(window.Bottom + 1));
+    screen.cursor_x = static_cast<SHORT>(info.dwCursorPosition.X - window.Left);
+    screen.cursor_y = static_cast<SHORT>(info.dwCursorPosition.Y - window.Top);
+    screen.above = read_rows(console, window, 0, window.Top);
+    screen.below = read_rows(console, window, static_cast<SHORT>(window.Bottom + 1), info.dwSize.Y);
     return screen;
 }
 
@@ -87,11 +109,37 @@ bool wait_for_settled_window(HANDLE console, const std::string& text, Screen& sc
     return false;
 }
 
+void write_rows(std::ofstream& out, const char* where, const std::vector<std::string>& rows) {
+    out << where << ' ' << rows.size() << '\n';
+    for (const std::string& row : rows) out << row << '\n';
+}
+
 void write_screen(std::ofstream& out, const Screen& screen) {
     out << "screen\n";
     for (const std::string& line : screen.lines) out << line << '\n';
     out << "cursor " << screen.cursor_x << ' ' << screen.cursor_y << '\n';
+    write_rows(out, "above", screen.above);
+    write_rows(out, "below", screen.below);
     out.flush();
+}
+
+// More lines than a console's window holds (25 rows by default, the most
+// the tests use), so that the window scrolls down the buffer.
+constexpr int old_lines = 40;
+
+void write_old_text(HANDLE console) {
+    DWORD written = 0;
+    for (int line = 1; line <= old_lines; ++line) {
+        const std::wstring text = L"old line " + std::to_wstring(line) + L"\n";
+        ::WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!::GetConsoleScreenBufferInfo(console, &info)) return;
+    const std::wstring below = L"old text below the window";
+    for (SHORT row = static_cast<SHORT>(info.srWindow.Bottom + 1); row < info.dwSize.Y; ++row) {
+        ::WriteConsoleOutputCharacterW(console, below.data(), static_cast<DWORD>(below.size()),
+                                       COORD{info.srWindow.Left, row}, &written);
+    }
 }
 
 // The command line that starts PROGRAM with its arguments, each quoted.
@@ -110,11 +158,17 @@ HANDLE open_console_output() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    const bool old_text = argc > 1 && std::wstring_view(argv[1]) == L"--old-text";
+    if (old_text) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) return 2;
     std::ifstream steps_file(argv[1], std::ios::binary);
     std::ofstream out(argv[2], std::ios::binary);
     const HANDLE console = open_console_output();
     if (!steps_file || !out || console == INVALID_HANDLE_VALUE) return 2;
+    if (old_text) write_old_text(console);
 
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE input_read = nullptr;

@@ -9,10 +9,10 @@
 // value: "Translation" and the block's name (language and code page in
 // hexadecimal, such as 040904B0), "Fixed" and the binary file version
 // (A.B.C.D), and each of FileVersion, ProductVersion, CompanyName,
-// ProductName and LegalCopyright with its value. Ends with status 0 when
-// every one was found; one that is missing is written as "(missing)", and
-// the status is 1, as it is when the program has no version resource or no
-// Translation.
+// ProductName, LegalCopyright and FileDescription with its value. Ends with
+// status 0 when every one was found; one that is missing is written as
+// "(missing)", and the status is 1, as it is when the program has no
+// version resource or no Translation.
 #include <windows.h>
 
 #include <cstdio>
@@ -80,7 +80,8 @@ int wmain(int argc, wchar_t** argv) {
               "." + std::to_string(LOWORD(fixed->dwFileVersionLS)) + "\n");
 
     int status = 0;
-    for (const wchar_t* name : {L"FileVersion", L"ProductVersion", L"CompanyName", L"ProductName", L"LegalCopyright"}) {
+    for (const wchar_t* name : {L"FileVersion", L"ProductVersion", L"CompanyName", L"ProductName", L"LegalCopyright",
+                                L"FileDescription"}) {
         const std::wstring path = std::wstring(L"\\StringFileInfo\\") + block + L"\\" + name;
         std::string value = "(missing)";
         if (::VerQueryValueW(info.data(), path.c_str(), &found, &length) && length > 0) {

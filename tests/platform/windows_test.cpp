@@ -1,13 +1,15 @@
 // The console's system side on Windows: binary pipes, the errors of failed
-// reads and writes in the words POSIX uses, which output is a screen (a
-// console, not a pipe nor the NUL device), what is typed at a console
-// arriving as UTF-8 and what is written to one going as UTF-16, Ctrl+Z on a
-// line of its own ending the input typed at a console, clearing a console
-// with its own calls, Windows' own options asking for the help, a lone
-// surrogate in an argument, and the local date at the edges of the calendar.
-// What the system seldom does (a full disk, a write that takes only part, a
-// read that brings nothing, a clock before 1900, a screen buffer taller than
-// its window) comes from fakes put in the place of the system's calls.
+// reads and writes in the words POSIX uses or else in the system's (US
+// English where it has them), which output is a screen (a console, not a
+// pipe nor the NUL device), what is typed at a console arriving as UTF-8
+// and what is written to one going as UTF-16, Ctrl+Z on a line of its own
+// ending the input typed at a console, clearing a console's window with its
+// own calls, Windows' own options asking for the help, a lone surrogate in
+// an argument, and the local date at the edges of the calendar. What the
+// system seldom does (a full disk, a write that takes only part, a read
+// that brings nothing, words in another language, a clock before 1900, a
+// screen buffer taller than its window) comes from fakes put in the place
+// of the system's calls.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,21 +213,68 @@ BOOL WINAPI fake_set_cursor(HANDLE, COORD at) {
 // none for a code that it does not know.
 constexpr DWORD error_without_words = 0x20000001;
 
-// Words for every error that no system has, in UTF-16: "Words for error N."
-// and a line end; French ones for ERROR_ACCESS_DENIED, as a French system
-// has; only a full stop and a line end for ERROR_GEN_FAILURE; none at all
-// for error_without_words.
-DWORD fake_format_message(DWORD error, LPWSTR text, DWORD room) {
-    const std::wstring words = error == ERROR_ACCESS_DENIED ? L"Acc\u00e8s refus\u00e9.\r\n"
-                               : error == ERROR_GEN_FAILURE ? L".\r\n"
-                               : error == error_without_words
-                                   ? L""
-                                   : L"Words for error " + std::to_wstring(error) + L".\r\n";
-    if (words.empty() || words.size() >= room) return 0;
-    std::copy(words.begin(), words.end(), text);
-    text[words.size()] = L'\0';
-    return static_cast<DWORD>(words.size());
+// The words of the fake FormatMessageW below for each error, in UTF-16 as
+// the system gives them: in US English, and in the system's own language.
+struct FakeWords {
+    std::map<DWORD, std::wstring> english;
+    std::map<DWORD, std::wstring> own;
+};
+FakeWords fake_words;
+
+constexpr DWORD us_english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+
+// The fake's words for `error` in `language`: US English, or with 0 the
+// system's own words first and US English last, in the order the system
+// looks for them; nullptr where it has none.
+const std::wstring* fake_words_for(DWORD error, DWORD language) {
+    const auto own = fake_words.own.find(error);
+    if (language == 0 && own != fake_words.own.end()) return &own->second;
+    const auto english = fake_words.english.find(error);
+    if ((language == 0 || language == us_english) && english != fake_words.english.end()) return &english->second;
+    return nullptr;
 }
+
+// FormatMessageW as the system's, for the system's words for an error and
+// no arguments: the words of the language asked for; an insert such as %1
+// only where it is asked to leave inserts as they stand (the system would
+// otherwise read the arguments, which are not there); and only words that
+// fit the room with the null after them. Fails the test when the room is
+// larger than the program's array of system_words_units.
+DWORD WINAPI fake_format_message(DWORD flags, LPCVOID source, DWORD error, DWORD language, LPWSTR text, DWORD room,
+                                 va_list* arguments) {
+    EXPECT_EQ(flags & ~DWORD{FORMAT_MESSAGE_IGNORE_INSERTS}, DWORD{FORMAT_MESSAGE_FROM_SYSTEM});
+    EXPECT_EQ(source, nullptr);
+    EXPECT_LE(room, system_words_units) << "a room of " << room << " units for an array of " << system_words_units;
+    const std::wstring* words = fake_words_for(error, language);
+    DWORD failure = ERROR_SUCCESS;
+    if (words == nullptr) {
+        failure = fake_words.own.count(error) > 0 ? ERROR_RESOURCE_LANG_NOT_FOUND : ERROR_MR_MID_NOT_FOUND;
+    } else if ((flags & FORMAT_MESSAGE_IGNORE_INSERTS) == 0 && arguments == nullptr &&
+               words->find(L'%') != std::wstring::npos) {
+        failure = ERROR_INVALID_PARAMETER;
+    } else if (words->size() >= room) {
+        failure = ERROR_INSUFFICIENT_BUFFER;
+    }
+    if (failure != ERROR_SUCCESS) {
+        ::SetLastError(failure);
+        return 0;
+    }
+    std::copy(words->begin(), words->end(), text);
+    text[words->size()] = L'\0';
+    return static_cast<DWORD>(words->size());
+}
+
+// FormatMessageW's type as a template argument takes it: the attribute that
+// mingw-w64's va_list carries is lost there (g++ warns of it), so the last
+// parameter is written as the char** that it is.
+using FormatMessageCall = DWORD(WINAPI*)(DWORD, LPCVOID, DWORD, DWORD, LPWSTR, DWORD, char**);
+
+// The fake FormatMessageW, with `words`, in the place of the system's for
+// as long as the object lives.
+struct FakeSystemWords {
+    explicit FakeSystemWords(FakeWords words) { fake_words = std::move(words); }
+    Replaced<FormatMessageCall> call{windows_calls().format_message, fake_format_message};
+};
 
 // A fake console: every handle is one, read with fake_read_console,
 // written with fake_write_console and cleared in the fake's screen buffer,
@@ -274,21 +324,6 @@ TEST(WindowsPipes, OnlyCtrlZInAPipeIsOneWrongChoice) {
     EXPECT_EQ(errors.text(), "");
 }
 
-// The system's own text for an error code, as FormatMessage gives it, less
-// the full stop and line end that close it.
-std::string system_words_for(DWORD error) {
-    wchar_t text[256] = {};
-    const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                                          0, text, 256, nullptr);
-    char utf8[1024] = {};
-    const int bytes = length == 0 ? 0
-                                  : ::WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), utf8,
-                                                          static_cast<int>(sizeof utf8), nullptr, nullptr);
-    std::string words(utf8, static_cast<std::size_t>(bytes));
-    words.erase(words.find_last_not_of(".\r\n") + 1);
-    return words;
-}
-
 // A descriptor for a handle, or -1 for a handle that is not open.
 int descriptor_of(HANDLE handle, int flags) {
     return handle == INVALID_HANDLE_VALUE ? -1 : ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
@@ -318,7 +353,8 @@ HANDLE closed_handle() {
 }
 
 // Each failure of a write comes with the words a POSIX system has for it,
-// and an error POSIX has no counterpart for with the system's own words.
+// and an error POSIX has no counterpart for with the system's own words:
+// wine's US English ones.
 TEST(WindowsErrors, AFailedWriteSaysWhyInPosixWords) {
     const struct {
         const char* what;
@@ -332,7 +368,7 @@ TEST(WindowsErrors, AFailedWriteSaysWhyInPosixWords) {
         {"a closed handle", closed_handle, "Bad file descriptor"},
         {"no handle at all", [] { return INVALID_HANDLE_VALUE; }, "Bad file descriptor"},
         {"a file open only for reading", [] { return open_file("agecalc-read.tmp", GENERIC_READ); },
-         system_words_for(ERROR_ACCESS_DENIED)},
+         "Access denied"},
     };
     for (const auto& c : cases) {
         const int fd = descriptor_of(c.handle(), _O_WRONLY);
@@ -354,30 +390,32 @@ TEST(WindowsErrors, AReaderThatHasGoneIsABrokenPipeAndAFailedReadSaysWhy) {
     char buffer[16];
     const ReadResult got = FileSource(write_only).read_some(buffer, sizeof buffer);
     ASSERT_TRUE(got.failure.has_value());
-    EXPECT_EQ(got.failure->reason, system_words_for(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(got.failure->reason, "Access denied");
     ::_close(write_only);
 }
 
 // Whatever handle a write fails on, a pipe, a file or a console, an error of
-// everyday use has the words a POSIX system has for it: a full disk, a
-// reader that has gone, a handle that is not open; any other error has the
-// system's own words, less their full stop and line end, in UTF-8 whatever
-// their language; and an error for which the system has no words, or none
-// but a full stop, is an "Input/output error". (The system's words are a
-// fake's, since wine's for some of these are the POSIX ones.)
+// everyday use has the words a POSIX system has for it, not the system's: a
+// full disk, a reader that has gone, a handle that is not open; any other
+// error has the system's own words. (The system's words are a fake's, with
+// Windows' own words for these, since wine's for some are the POSIX ones.)
 TEST(WindowsErrors, EveryWriteErrorOfEverydayUseHasItsPosixWords) {
     const struct {
         DWORD error;
+        std::wstring system_words;
         std::string reason;
     } cases[] = {
-        {ERROR_DISK_FULL, "No space left on device"},    {ERROR_HANDLE_DISK_FULL, "No space left on device"},
-        {ERROR_BROKEN_PIPE, "Broken pipe"},              {ERROR_NO_DATA, "Broken pipe"},
-        {ERROR_PIPE_NOT_CONNECTED, "Broken pipe"},       {ERROR_INVALID_HANDLE, "Bad file descriptor"},
-        {ERROR_NOT_READY, "Words for error 21"},         {ERROR_ACCESS_DENIED, "Acc\xc3\xa8s refus\xc3\xa9"},
-        {ERROR_GEN_FAILURE, "Input/output error"},       {error_without_words, "Input/output error"},
+        {ERROR_DISK_FULL, L"There is not enough space on the disk.\r\n", "No space left on device"},
+        {ERROR_HANDLE_DISK_FULL, L"The disk is full.\r\n", "No space left on device"},
+        {ERROR_BROKEN_PIPE, L"The pipe has been ended.\r\n", "Broken pipe"},
+        {ERROR_NO_DATA, L"The pipe is being closed.\r\n", "Broken pipe"},
+        {ERROR_PIPE_NOT_CONNECTED, L"No process is on the other end of the pipe.\r\n", "Broken pipe"},
+        {ERROR_INVALID_HANDLE, L"The handle is invalid.\r\n", "Bad file descriptor"},
+        {ERROR_NOT_READY, L"The device is not ready.\r\n", "The device is not ready"},
     };
-    const Replaced<decltype(WindowsCalls::format_message)> words{windows_calls().format_message,
-                                                                 fake_format_message};
+    FakeWords words;
+    for (const auto& c : cases) words.english[c.error] = c.system_words;
+    const FakeSystemWords system_words(words);
     for (const auto& c : cases) {
         fake = {};
         fake.error = c.error;
@@ -392,6 +430,79 @@ TEST(WindowsErrors, EveryWriteErrorOfEverydayUseHasItsPosixWords) {
         const auto on_console = FileSink(console.pipe.ends[1]).write_all("agecalc");
         ASSERT_TRUE(on_console.has_value()) << c.error;
         EXPECT_EQ(on_console->reason, c.reason) << "error " << c.error << " of WriteConsoleW";
+    }
+}
+
+// Why a write to a pipe whose WriteFile fails with `error` failed.
+std::string reason_of_failed_write(DWORD error) {
+    fake = {};
+    fake.error = error;
+    const Replaced<decltype(WindowsCalls::write_file)> write_file{windows_calls().write_file, fake_write_file};
+    const Pipe pipe;
+    const auto failure = FileSink(pipe.ends[1]).write_all("agecalc");
+    return failure ? failure->reason : "no failure";
+}
+
+// The system's words for an error are those of US English, as the
+// program's own are, on a system of another language too; only where the
+// system has no English words are they its own, in UTF-8. An insert such
+// as %1 stands as it is, the words may fill their array, and an error for
+// which the system has no words, or none but a full stop, is an
+// "Input/output error".
+TEST(WindowsErrors, TheSystemsWordsAreUsEnglishWhereItHasThem) {
+    const std::wstring longest(system_words_units - 4, L'w');
+    FakeWords words;
+    words.english = {
+        {ERROR_NOT_READY, L"The device is not ready.\r\n"},
+        {ERROR_BAD_EXE_FORMAT, L"%1 is not a valid Win32 application.\r\n"},
+        {ERROR_FILENAME_EXCED_RANGE, longest + L".\r\n"},
+        {ERROR_GEN_FAILURE, L".\r\n"},
+    };
+    words.own = {
+        {ERROR_NOT_READY, L"Le périphérique n’est pas prêt.\r\n"},
+        {ERROR_INVALID_FUNCTION, L"使用できないファンクションです。\r\n"},
+    };
+    const FakeSystemWords system_words(words);
+    const struct {
+        DWORD error;
+        std::string reason;
+    } cases[] = {
+        {ERROR_NOT_READY, "The device is not ready"},
+        {ERROR_INVALID_FUNCTION, "使用できないファンクションです"},
+        {ERROR_BAD_EXE_FORMAT, "%1 is not a valid Win32 application"},
+        {ERROR_FILENAME_EXCED_RANGE, std::string(longest.size(), 'w')},
+        {ERROR_GEN_FAILURE, "Input/output error"},
+        {error_without_words, "Input/output error"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(reason_of_failed_write(c.error), c.reason) << "error " << c.error;
+}
+
+// The full stop that ends the system's words, and their line end, are left
+// out in every script that Windows speaks; a full stop within them stays.
+TEST(WindowsErrors, TheFullStopEndingTheSystemsWordsIsLeftOutInEveryScript) {
+    const struct {
+        std::wstring words;
+        std::string reason;
+    } cases[] = {
+        {L"Le fichier est ouvert. Fermez-le.\r\n", "Le fichier est ouvert. Fermez-le"},
+        {L"拒绝访问。\r\n", "拒绝访问"},
+        {L"アクセスが拒否されました．\r\n", "アクセスが拒否されました"},
+        {L"ｱｸｾｽｶﾞｷｮﾋｻﾚﾏｼﾀ｡\r\n", "ｱｸｾｽｶﾞｷｮﾋｻﾚﾏｼﾀ"},
+        {L"拒絕存取﹒\r\n", "拒絕存取"},
+        {L"पहुँच अस्वीकृत।\r\n", "पहुँच अस्वीकृत"},
+        {L"رسائی سے انکار۔\r\n", "رسائی سے انکار"},
+        {L"Մուտքը մերժված է։\r\n", "Մուտքը մերժված է"},
+        {L"መዳረሻ ተከልክሏል።\r\n", "መዳረሻ ተከልክሏል"},
+        {L"ការចូលប្រើត្រូវបានបដិសេធ។\r\n", "ការចូលប្រើត្រូវបានបដិសេធ"},
+        {L"ဝင်ရောက်ခွင့် ငြင်းပယ်ခံရသည်။\r\n", "ဝင်ရောက်ခွင့် ငြင်းပယ်ခံရသည်"},
+        {L"འཛུལ་ཞུགས་བཀག་འགོག་བྱས།\r\n", "འཛུལ་ཞུགས་བཀག་འགོག་བྱས"},
+        {L"ᠨᠡᠪᠲᠡᠷᠡᠬᠦ ᠡᠷᠬᠡ ᠦᠭᠡᠢ᠃\r\n", "ᠨᠡᠪᠲᠡᠷᠡᠬᠦ ᠡᠷᠬᠡ ᠦᠭᠡᠢ"},
+    };
+    for (const auto& c : cases) {
+        FakeWords words;
+        words.own[ERROR_ACCESS_DENIED] = c.words;
+        const FakeSystemWords system_words(words);
+        EXPECT_EQ(reason_of_failed_write(ERROR_ACCESS_DENIED), c.reason);
     }
 }
 
@@ -547,21 +658,27 @@ TEST(WindowsConsoleWrites, ALongTextGoesInPiecesAndAWriteThatTakesOnlyPartIsFini
     }
 }
 
-// Where the first cell of `cells` that does not hold `value` is, as "row R
-// column C", in a buffer `width` cells wide; "none" when every cell holds it.
+// Where the first cell of `cells` from row `first_row` on (to row `end_row`,
+// not included) that does not hold `value` is, as "row R column C", in a
+// buffer `width` cells wide; "none" when every one of them holds it.
 template <typename Cells>
-std::string first_cell_unlike(const Cells& cells, typename Cells::value_type value, SHORT width) {
-    const auto unlike = std::find_if(cells.begin(), cells.end(), [value](auto cell) { return cell != value; });
-    if (unlike == cells.end()) return "none";
+std::string first_cell_unlike(const Cells& cells, typename Cells::value_type value, SHORT width, SHORT first_row,
+                              SHORT end_row) {
+    const auto row_start = [&cells, width](SHORT row) { return cells.begin() + std::ptrdiff_t{row} * width; };
+    const auto unlike =
+        std::find_if(row_start(first_row), row_start(end_row), [value](auto cell) { return cell != value; });
+    if (unlike == row_start(end_row)) return "none";
     const auto at = unlike - cells.begin();
     return "row " + std::to_string(at / width) + " column " + std::to_string(at % width);
 }
 
-// Clearing a console blanks every cell of its buffer, the rows above and
-// below the window among them, in the colours of what is written, and puts
-// the cursor at the buffer's top left.
-TEST(WindowsConsoleScreen, AClearBlanksTheWholeBufferInTheColoursOfWhatIsWritten) {
+// Clearing a console blanks its window's rows and every row below them to
+// the end of the buffer, in the colours of what is written, and puts the
+// cursor at the window's top left; the rows above the window, the console's
+// history, keep what they held, characters and colours.
+TEST(WindowsConsoleScreen, AClearBlanksTheWindowAndBelowAndKeepsTheRowsAbove) {
     const WORD colours = FOREGROUND_GREEN | FOREGROUND_INTENSITY | BACKGROUND_BLUE;
+    const WORD old_colours = FOREGROUND_RED | BACKGROUND_GREEN;
     const struct {
         const char* what;
         COORD size;
@@ -570,6 +687,7 @@ TEST(WindowsConsoleScreen, AClearBlanksTheWholeBufferInTheColoursOfWhatIsWritten
         {"a buffer as big as its window", {80, 25}, {0, 0, 79, 24}},
         {"a taller buffer, its window at the top", {80, 300}, {0, 0, 79, 24}},
         {"a taller buffer, its window scrolled down", {80, 300}, {0, 120, 79, 144}},
+        {"a taller buffer, its window at the bottom", {80, 300}, {0, 275, 79, 299}},
         {"a wider and taller buffer, its window in the middle", {200, 100}, {60, 30, 139, 54}},
     };
     for (const auto& c : cases) {
@@ -579,14 +697,20 @@ TEST(WindowsConsoleScreen, AClearBlanksTheWholeBufferInTheColoursOfWhatIsWritten
         fake.colours = colours;
         const auto cells = static_cast<std::size_t>(c.size.X) * static_cast<std::size_t>(c.size.Y);
         fake.characters = std::wstring(cells, L'x');
-        fake.attributes = std::vector<WORD>(cells, FOREGROUND_RED | BACKGROUND_GREEN);
+        fake.attributes = std::vector<WORD>(cells, old_colours);
         fake.cursor = {12, c.window.Bottom};
         EXPECT_FALSE(FileSink(console.pipe.ends[1]).clear_screen().has_value()) << c.what;
-        EXPECT_EQ(first_cell_unlike(fake.characters, L' ', c.size.X), "none") << c.what << ": a cell not blank";
-        EXPECT_EQ(first_cell_unlike(fake.attributes, colours, c.size.X), "none")
-            << c.what << ": a cell in other colours";
-        EXPECT_EQ(fake.cursor.X, 0) << c.what;
-        EXPECT_EQ(fake.cursor.Y, 0) << c.what;
+        const SHORT top = c.window.Top;
+        EXPECT_EQ(first_cell_unlike(fake.characters, L'x', c.size.X, 0, top), "none")
+            << c.what << ": a cell above the window blanked";
+        EXPECT_EQ(first_cell_unlike(fake.attributes, old_colours, c.size.X, 0, top), "none")
+            << c.what << ": a cell above the window in other colours";
+        EXPECT_EQ(first_cell_unlike(fake.characters, L' ', c.size.X, top, c.size.Y), "none")
+            << c.what << ": a cell of the window or below it not blank";
+        EXPECT_EQ(first_cell_unlike(fake.attributes, colours, c.size.X, top, c.size.Y), "none")
+            << c.what << ": a cell of the window or below it in other colours";
+        EXPECT_EQ(fake.cursor.X, c.window.Left) << c.what;
+        EXPECT_EQ(fake.cursor.Y, c.window.Top) << c.what;
     }
 }
 
@@ -757,18 +881,21 @@ TEST(WindowsScreen, NeitherTheNulDeviceNorAPipeIsAScreen) {
     EXPECT_FALSE(FileSink(pipe.ends[1]).is_screen());
 }
 
-// The console's screen buffer, as a descriptor; closed when the object goes.
+// A screen buffer of the console's, of this object's own (so that what a
+// test does to its size and window leaves the other tests alone), as a
+// descriptor; closed when the object goes.
 class ConsoleOutput {
 public:
     ConsoleOutput() {
         ::AllocConsole();  // there is one already when run from a console window
-        handle_ = ::CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
+        handle_ = ::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              CONSOLE_TEXTMODE_BUFFER, nullptr);
         EXPECT_NE(handle_, INVALID_HANDLE_VALUE);
         fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle_), _O_WRONLY);
     }
     ~ConsoleOutput() { ::_close(fd_); }
     int fd() const { return fd_; }
+    HANDLE handle() const { return handle_; }
 
     // The characters of the buffer from `from` on, `count` of them.
     std::wstring cells(COORD from, DWORD count) const {
@@ -777,6 +904,14 @@ public:
         EXPECT_TRUE(::ReadConsoleOutputCharacterW(handle_, text.data(), count, from, &read));
         text.resize(read);
         return text;
+    }
+    // The colours of the buffer's cells from `from` on, `count` of them.
+    std::vector<WORD> colours(COORD from, DWORD count) const {
+        std::vector<WORD> colours(count);
+        DWORD read = 0;
+        EXPECT_TRUE(::ReadConsoleOutputAttribute(handle_, colours.data(), count, from, &read));
+        colours.resize(read);
+        return colours;
     }
     CONSOLE_SCREEN_BUFFER_INFO info() const {
         CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -790,21 +925,63 @@ private:
 };
 
 // The tests of this suite need a console: under wine, one on a terminal.
-// A console is a screen; clearing it blanks its whole buffer, escape codes
-// or none, and puts the cursor at the top left, where what follows is written.
-TEST(WindowsConsole, IsAScreenThatClearsWithItsOwnCalls) {
+// A console is a screen. In a buffer taller than its window, the window
+// scrolled down and old text in every row, clearing it blanks the window's
+// rows and every row below them in the colours of what is written, escape
+// codes or none; the rows above keep their text and colours; and the
+// cursor goes to the window's top left, where what follows is written.
+TEST(WindowsConsole, IsAScreenThatClearsItsWindowAndKeepsTheRowsAbove) {
     const ConsoleOutput console;
+    const SMALL_RECT shown = console.info().srWindow;
+    const SHORT width = static_cast<SHORT>(shown.Right - shown.Left + 1);
+    const SHORT height = static_cast<SHORT>(shown.Bottom - shown.Top + 1);
+    const SHORT top = 100;
+    const SHORT rows = static_cast<SHORT>(top + height + 100);
+    ASSERT_TRUE(::SetConsoleScreenBufferSize(console.handle(), {width, rows}));
+    const SMALL_RECT window{0, top, static_cast<SHORT>(width - 1), static_cast<SHORT>(top + height - 1)};
+    ASSERT_TRUE(::SetConsoleWindowInfo(console.handle(), TRUE, &window));
+    const WORD old_colours = FOREGROUND_RED | BACKGROUND_GREEN;
+    const WORD colours = FOREGROUND_GREEN | FOREGROUND_INTENSITY | BACKGROUND_BLUE;
+    const auto row_text = [width](SHORT row) {
+        std::wstring text = L"old row " + std::to_wstring(row);
+        return text.append(static_cast<std::size_t>(width) - text.size(), L' ');
+    };
+    DWORD done = 0;
+    for (SHORT row = 0; row < rows; ++row) {
+        ASSERT_TRUE(::WriteConsoleOutputCharacterW(console.handle(), row_text(row).data(), static_cast<DWORD>(width),
+                                                   {0, row}, &done));
+    }
+    const DWORD cells = static_cast<DWORD>(width) * static_cast<DWORD>(rows);
+    ASSERT_TRUE(::FillConsoleOutputAttribute(console.handle(), old_colours, cells, {0, 0}, &done));
+    ASSERT_TRUE(::SetConsoleTextAttribute(console.handle(), colours));
+    ASSERT_TRUE(::SetConsoleCursorPosition(console.handle(), {5, static_cast<SHORT>(top + 3)}));
+
     FileSink screen(console.fd());
     EXPECT_TRUE(screen.is_screen());
-    EXPECT_FALSE(screen.write_all("on the console\nand a second line\n").has_value());
     EXPECT_FALSE(screen.clear_screen().has_value());
     const CONSOLE_SCREEN_BUFFER_INFO cleared = console.info();
+    EXPECT_EQ(cleared.srWindow.Top, top);
     EXPECT_EQ(cleared.dwCursorPosition.X, 0);
-    EXPECT_EQ(cleared.dwCursorPosition.Y, 0);
-    const DWORD cells = static_cast<DWORD>(cleared.dwSize.X) * static_cast<DWORD>(cleared.dwSize.Y);
-    EXPECT_EQ(console.cells({0, 0}, cells), std::wstring(cells, L' '));
+    EXPECT_EQ(cleared.dwCursorPosition.Y, top);
+    const std::wstring characters = console.cells({0, 0}, cells);
+    const std::vector<WORD> attributes = console.colours({0, 0}, cells);
+    ASSERT_EQ(characters.size(), cells);
+    ASSERT_EQ(attributes.size(), cells);
+    std::wstring history;
+    for (SHORT row = 0; row < top; ++row) history += row_text(row);
+    const auto row_kept = [&](SHORT row) {
+        const auto at = static_cast<std::size_t>(row * width);
+        const auto length = static_cast<std::size_t>(width);
+        return characters.compare(at, length, history, at, length) == 0;
+    };
+    SHORT kept = 0;
+    while (kept < top && row_kept(kept)) ++kept;
+    EXPECT_EQ(kept, top) << "a row above the window lost its text: row " << kept;
+    EXPECT_EQ(first_cell_unlike(attributes, old_colours, width, 0, top), "none") << "above the window";
+    EXPECT_EQ(first_cell_unlike(characters, L' ', width, top, rows), "none") << "in the window or below it";
+    EXPECT_EQ(first_cell_unlike(attributes, colours, width, top, rows), "none") << "in the window or below it";
     EXPECT_FALSE(screen.write_all(" Enter choice:").has_value());
-    EXPECT_EQ(console.cells({0, 0}, 15), L" Enter choice: ");
+    EXPECT_EQ(console.cells({0, top}, 15), L" Enter choice: ");
 }
 
 // What is written reaches the console as the characters it stands for,
