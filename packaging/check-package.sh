@@ -25,7 +25,17 @@
 set -Eeuo pipefail
 build=$(realpath "$1")
 top=$(cd "$(dirname "$0")/.." && pwd)
-libfaketime=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/faketime/libfaketime.so.1
+. "$top/packaging/require-tools.sh"
+libfaketime=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null)/faketime/libfaketime.so.1
+tools=(cmake:cmake man:man-db nroff:groff-base readelf:binutils make:make dpkg-buildpackage:dpkg-dev lintian:lintian
+       "$libfaketime:faketime")
+[ ! -e "$top/.git" ] || tools+=(git:git)
+[ "$(id -u)" -ne 0 ] || tools+=(autopkgtest:autopkgtest)
+require_tools "${tools[@]}"
+if [ "$(id -u)" -eq 0 ] && dpkg -s agecalc >/dev/null 2>&1; then
+    echo "check-package: an agecalc package is installed already; remove it first (dpkg -r agecalc)" >&2
+    exit 1
+fi
 work=$(mktemp -d)
 installed_here=""
 # A package this script installed goes again, whatever check failed, so that
@@ -127,7 +137,6 @@ plant_strays "$unpacked"
 # process is `timeout`, which ends after all of the script's. (The faketime
 # wrapper would make a semaphore in /dev/shm that a killed run leaves there,
 # and fail on one left there.)
-[ -e "$libfaketime" ] || fail "libfaketime is needed, to make the tarball again at another time (Debian: faketime)"
 again=$(LD_PRELOAD=$libfaketime FAKETIME=+1d FAKETIME_DISABLE_SHM=1 \
         timeout 300 "$unpacked/packaging/source-tarball" "$work/dist-again")
 cmp "$tarball" "$again" ||
@@ -260,9 +269,6 @@ done
 if [ "$(id -u)" -ne 0 ]; then
     echo "-- not root: dpkg -i, dpkg -r and autopkgtest left out"
     exit 0
-fi
-if dpkg -s agecalc >/dev/null 2>&1; then
-    fail "an agecalc package is installed already; remove it first"
 fi
 
 section "dpkg -i, a session, dpkg -r"
