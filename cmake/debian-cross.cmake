@@ -31,13 +31,13 @@ endif()
 find_program(AGECALC_QEMU qemu-${qemu_processor} REQUIRED)
 # The program's own libraries come from the sysroot: a guest loader left to
 # search the host's folders may load a host library of the same name and
-# hang. The tests fix today with faketime(1), whose libfaketime cannot reach
-# an emulated program (the guest's loader cannot load a host library, and a
-# static qemu loads none), so the guest's loader preloads the tests' own
+# hang. The tests fix today with libfaketime, which cannot reach an emulated
+# program (the guest's loader cannot load a host library, and a static qemu
+# loads none), so the guest's loader preloads the tests' own
 # tests/support/guest_faketime.c instead, which answers the program's time calls
-# from the FAKETIME variable that faketime sets; the tests build it at
-# AGECALC_GUEST_FAKETIME. The host's LD_PRELOAD that faketime sets is kept
-# from qemu (`env -u`): a dynamic qemu (Debian 12) would load libfaketime
+# from the FAKETIME variable that the tests set for libfaketime; the tests
+# build it at AGECALC_GUEST_FAKETIME. The host's LD_PRELOAD of libfaketime is
+# kept from qemu (`env -u`): a dynamic qemu (Debian 12) would load libfaketime
 # and shift its own clock, and so the guest's, a second time. The guest's
 # C library finds its locales (the tests' C.UTF-8) at AGECALC_GUEST_LOCALES,
 # where the tests make them in its byte order: the host's are in the host's,

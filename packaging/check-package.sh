@@ -25,6 +25,17 @@
 set -Eeuo pipefail
 build=$(realpath "$1")
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/packaging/require-tools.sh"
+libfaketime=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null)/faketime/libfaketime.so.1
+tools=(cmake:cmake man:man-db nroff:groff-base readelf:binutils make:make dpkg-buildpackage:dpkg-dev lintian:lintian
+       "$libfaketime:faketime")
+[ ! -e "$top/.git" ] || tools+=(git:git)
+[ "$(id -u)" -ne 0 ] || tools+=(autopkgtest:autopkgtest)
+require_tools "${tools[@]}"
+if [ "$(id -u)" -eq 0 ] && dpkg -s agecalc >/dev/null 2>&1; then
+    echo "check-package: an agecalc package is installed already; remove it first (dpkg -r agecalc)" >&2
+    exit 1
+fi
 work=$(mktemp -d)
 installed_here=""
 # A package this script installed goes again, whatever check failed, so that
@@ -118,10 +129,16 @@ rm -f "${planted[@]:0:2}"
 [ "${#planted[@]}" -eq 2 ] || rmdir "${planted[2]}"
 planted=()
 plant_strays "$unpacked"
-# Made a day later by the clock (faketime), so that a date that creeps in,
-# such as the one gzip writes into its header without -n, shows.
-command -v faketime >/dev/null || fail "faketime is needed, to make the tarball again at another time"
-again=$(faketime -f +1d "$unpacked/packaging/source-tarball" "$work/dist-again")
+# Made a day later by the clock (libfaketime), so that a date that creeps in,
+# such as the one gzip writes into its header without -n, shows. Its shared
+# memory is off (Debian 13 on). Debian 12's libfaketime makes it in /dev/shm
+# in the first process it is loaded into, and removes it when that process
+# ends, which a shell script's own processes may not do: here that first
+# process is `timeout`, which ends after all of the script's. (The faketime
+# wrapper would make a semaphore in /dev/shm that a killed run leaves there,
+# and fail on one left there.)
+again=$(LD_PRELOAD=$libfaketime FAKETIME=+1d FAKETIME_DISABLE_SHM=1 \
+        timeout 300 "$unpacked/packaging/source-tarball" "$work/dist-again")
 cmp "$tarball" "$again" ||
     fail "the tarball made in the unpacked tarball a day later differs; its files:"$'\n'"$(diff <(tar -tvzf "$tarball") <(tar -tvzf "$again") || true)"$'\n'"and the gzip headers: $(od -A n -t x1 -N 10 "$tarball") and $(od -A n -t x1 -N 10 "$again")"
 rm -r "$unpacked/stray-$$.txt" "$unpacked/tests/e2e/__pycache__"
@@ -252,9 +269,6 @@ done
 if [ "$(id -u)" -ne 0 ]; then
     echo "-- not root: dpkg -i, dpkg -r and autopkgtest left out"
     exit 0
-fi
-if dpkg -s agecalc >/dev/null 2>&1; then
-    fail "an agecalc package is installed already; remove it first"
 fi
 
 section "dpkg -i, a session, dpkg -r"

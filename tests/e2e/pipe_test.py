@@ -550,8 +550,7 @@ def expect_session_ended_by_the_clock(result, errors, what):
 
 
 # The clocks of the local-date test that stand before 1970.
-BEFORE_1970 = (["-f", "1969-12-31 23:59:59"], ["-f", "1900-01-01 00:00:00"], ["-f", "1899-12-31 23:59:59"],
-               ["@-3000000000"])
+BEFORE_1970 = ("1969-12-31 23:59:59", "1900-01-01 00:00:00", "1899-12-31 23:59:59", -3000000000)
 
 
 def clock_before_1970_runs(program):
@@ -573,36 +572,36 @@ def scenario_today_is_the_local_date(program):
     unsigned 32-bit one cannot. At the edges of the clock: the last second
     of 1969 (for which time() returns -1) counts, as do the first day of 1900
     and the last day of the calendar; a day before 1900, or one past the
-    year 32767, ends the session. Each time is faketime's: an instant it
-    starts the clock at ("@..." or a date), or with -f a second it freezes,
+    year 32767, ends the session. Each clock starts at an instant (seconds
+    since 1970) and runs on, or stands still at a second (a local time),
     where the edge is the second itself."""
     on_windows = program[-1].endswith(".exe")
     cases = [
         # 1997-03-16 02:00 UTC is still 15 March in New York...
-        ("America/New_York", ["@858477600"], b"d 15 3 97 q", b"\n\n You are 0 day(s) old.\n"),
-        ("America/New_York", ["@858477600"], b"d 16 3 97 15 3 97 q", AFTER_TODAY),
+        ("America/New_York", 858477600, b"d 15 3 97 q", b"\n\n You are 0 day(s) old.\n"),
+        ("America/New_York", 858477600, b"d 16 3 97 15 3 97 q", AFTER_TODAY),
         # ...and 1997-03-15 20:00 UTC is already 16 March in Tokyo.
-        ("Asia/Tokyo", ["@858456000"], b"d 16 3 97 q", b"\n\n You are 0 day(s) old.\n"),
+        ("Asia/Tokyo", 858456000, b"d 16 3 97 q", b"\n\n You are 0 day(s) old.\n"),
         # 2038-01-19 03:14:08 UTC, a second past the last time a signed 32-bit
         # time_t holds, is still 18 January in New York...
-        ("America/New_York", ["@2147483648"], b"d 18 1 138 q", b"\n\n You are 0 day(s) old.\n"),
-        ("America/New_York", ["@2147483648"], b"d 19 1 138 18 1 138 q", AFTER_TODAY),
+        ("America/New_York", 2147483648, b"d 18 1 138 q", b"\n\n You are 0 day(s) old.\n"),
+        ("America/New_York", 2147483648, b"d 19 1 138 18 1 138 q", AFTER_TODAY),
         # ...and 2106-02-07 06:28:16 UTC, past an unsigned 32-bit one, 6 February in Honolulu.
-        ("Pacific/Honolulu", ["@4294967296"], b"d 6 2 206 q", b"\n\n You are 0 day(s) old.\n"),
-        ("Pacific/Honolulu", ["@4294967296"], b"d 7 2 206 6 2 206 q", AFTER_TODAY),
-        # A whole age counted to a day in 2040.
-        ("UTC", ["2040-06-01 12:00:00"], b"d 15 3 60 q", b"\n\n You are 29298 day(s) old.\n"),
+        ("Pacific/Honolulu", 4294967296, b"d 6 2 206 q", b"\n\n You are 0 day(s) old.\n"),
+        ("Pacific/Honolulu", 4294967296, b"d 7 2 206 6 2 206 q", AFTER_TODAY),
+        # A whole age counted to a day in 2040 (1 June, 12:00 UTC).
+        ("UTC", 2222164800, b"d 15 3 60 q", b"\n\n You are 29298 day(s) old.\n"),
         # The second before 1970, whose time() is -1, is a second like any other.
-        ("UTC", ["-f", "1969-12-31 23:59:59"], b"d 1 1 60 q", b"\n\n You are 3652 day(s) old.\n"),
+        ("UTC", "1969-12-31 23:59:59", b"d 1 1 60 q", b"\n\n You are 3652 day(s) old.\n"),
         # On the first day of 1900 the only year of birth is 00.
-        ("UTC", ["-f", "1900-01-01 00:00:00"], b"d 1 1 1 0 q", b"\n YEAR must be two digit in range 00-0\n"),
-        ("UTC", ["-f", "1900-01-01 00:00:00"], b"d 1 1 0 q", b"\n\n You are 0 day(s) old.\n"),
+        ("UTC", "1900-01-01 00:00:00", b"d 1 1 1 0 q", b"\n YEAR must be two digit in range 00-0\n"),
+        ("UTC", "1900-01-01 00:00:00", b"d 1 1 0 q", b"\n\n You are 0 day(s) old.\n"),
         # 30827-12-31 12:00 UTC, on the last day that Windows' clock holds.
-        ("UTC", ["@910670472000"], b"d 31 12 28927 q", b"\n\n You are 0 day(s) old.\n"),
+        ("UTC", 910670472000, b"d 31 12 28927 q", b"\n\n You are 0 day(s) old.\n"),
     ]
     ended = [
-        (["-f", "1899-12-31 23:59:59"], before_1900(b"1899-12-31")),
-        (["@-3000000000"], before_1900(b"1874-12-07")),  # 18:40 UTC
+        ("1899-12-31 23:59:59", before_1900(b"1899-12-31")),
+        (-3000000000, before_1900(b"1874-12-07")),  # 18:40 UTC
     ]
     if not clock_before_1970_runs(program):
         cases = [case for case in cases if case[1] not in BEFORE_1970]
@@ -610,15 +609,15 @@ def scenario_today_is_the_local_date(program):
     if not on_windows:
         # Windows' clock ends in 30828, before the last day of the calendar,
         # 32767-12-31, and the first day past it (both at 12:00 UTC).
-        cases.append(("UTC", ["@971890920000"], b"d 31 12 30867 q", b"\n\n You are 0 day(s) old.\n"))
-        ended.append((["@971891006400"], UNREADABLE_CLOCK))
-    for zone, time, typed, wanted in cases:
-        result = run(["faketime", *time, *program], typed, 5, env={**os.environ, "TZ": zone})
-        expect_outcome(result, 0, b"", f"{zone} at {time}")
-        expect(wanted in result.stdout, f"{zone} at {time}, typed {typed!r}: no {wanted!r} in the output")
-    for time, errors in ended:
-        result = run(["faketime", *time, *program], H_THEN_D, 5, env={**os.environ, "TZ": "UTC"})
-        expect_session_ended_by_the_clock(result, errors, f"today at {time}")
+        cases.append(("UTC", 971890920000, b"d 31 12 30867 q", b"\n\n You are 0 day(s) old.\n"))
+        ended.append((971891006400, UNREADABLE_CLOCK))
+    for zone, clock, typed, wanted in cases:
+        result = run(scenarios.with_clock(clock, program), typed, 5, env={**os.environ, "TZ": zone})
+        expect_outcome(result, 0, b"", f"{zone} at {clock}")
+        expect(wanted in result.stdout, f"{zone} at {clock}, typed {typed!r}: no {wanted!r} in the output")
+    for clock, errors in ended:
+        result = run(scenarios.with_clock(clock, program), H_THEN_D, 5, env={**os.environ, "TZ": "UTC"})
+        expect_session_ended_by_the_clock(result, errors, f"today at {clock}")
 
 
 def scenario_clock_that_cannot_be_read(program):
@@ -628,13 +627,13 @@ def scenario_clock_that_cannot_be_read(program):
     # Three thousand million years on, the year overflows an int; forty
     # thousand years on, it is past the last one a calendar date holds.
     for offset in ("+3000000000y", "+40000y"):
-        result = run(["faketime", "-f", offset, *program], H_THEN_D, timeout=5)
+        result = run(scenarios.with_clock(offset, program), H_THEN_D, timeout=5)
         expect_session_ended_by_the_clock(result, UNREADABLE_CLOCK, f"today {offset} from now")
 
 
 def missing_tool(name):
-    if name in ("today_is_the_local_date", "clock_that_cannot_be_read") and shutil.which("faketime") is None:
-        return "faketime"
+    if name in ("today_is_the_local_date", "clock_that_cannot_be_read") and not os.path.exists(scenarios.LIBFAKETIME):
+        return "libfaketime (Debian: faketime)"
     if name == "disk_fills_midway" and not can_mount_a_small_disk():
         return "unshare, or the right to mount (root)"
     if name in ("read_error_in_english_in_any_language", "refused_argument_with_locpath") and (

@@ -2,7 +2,7 @@
 
 Every program a scenario starts runs in a process group of its own, which is
 ended when the scenario ends, however it ends (a signal that ends the script,
-such as `timeout` sends, included): no `yes`, `sh`, `faketime` or agecalc
+such as `timeout` sends, included): no `yes`, `sh`, `timeout` or agecalc
 outlives the test. A scenario has a deadline of its own, below the
 test runner's, so that a hang is reported with the line it hung at.
 """
@@ -10,6 +10,8 @@ import os
 import signal
 import subprocess
 import sys
+import sysconfig
+import time
 import traceback
 
 import wine_start
@@ -25,6 +27,33 @@ class Failure(Exception):
 
 class Skipped(Exception):
     """The system cannot give a scenario what it needs; its text says why."""
+
+
+# libfaketime, for this machine's own processor (Debian: faketime).
+LIBFAKETIME = f"/usr/lib/{sysconfig.get_config_var('MULTIARCH')}/faketime/libfaketime.so.1"
+
+
+def with_clock(clock, command):
+    """`command` with libfaketime preloaded, to give the program the clock
+    `clock`: a number is the second (since 1970) at which the clock starts
+    and then runs on; a text is a FAKETIME as is, a local time that stands
+    still ("YYYY-MM-DD hh:mm:ss") or a shift ("+N" seconds, "+Ny" years). A
+    start is handed on as its offset from now, as faketime(1) does with a
+    date, so that the emulated builds' clock (support/guest_faketime.c)
+    reads every form too.
+
+    The faketime(1) wrapper is not used: it makes a semaphore named after its
+    process id in /dev/shm, which a killed run leaves there, and a later
+    wrapper given the same id fails on it. libfaketime's own shared memory,
+    which only a clock that several processes share needs, is turned off
+    (FAKETIME_DISABLE_SHM, Debian 13 on). Debian 12's libfaketime makes it in
+    /dev/shm in the first process it is loaded into, and removes it when that
+    process ends, which a launcher that runs another program in its place
+    (wine's, qemu's) never does: here that first process is `timeout`, which
+    ends after the command."""
+    faketime = f"{clock - int(time.time()):+d}" if isinstance(clock, int) else clock
+    return ["env", f"LD_PRELOAD={LIBFAKETIME}", f"FAKETIME={faketime}", "FAKETIME_DISABLE_SHM=1",
+            "timeout", "--foreground", str(DEADLINE_SECONDS), *command]
 
 
 _started = []

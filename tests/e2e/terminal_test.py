@@ -7,7 +7,7 @@ RUNNER is a command that runs the program, such as wine for a Windows
 build. Each scenario starts agecalc in a private tmux server, types as a person
 would, and checks the screen. Waiting is always by polling the screen with a
 deadline. Exits 0 on success, 1 on failure and 77 (skipped) when tmux, or
-faketime for a scenario that fixes the date, is not installed.
+libfaketime for a scenario that fixes the date, is not installed.
 """
 import os
 import shlex
@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from scenarios import Failure, Skipped, named_scenarios, run_named_scenario
+from scenarios import LIBFAKETIME, Failure, Skipped, named_scenarios, run_named_scenario, with_clock
 
 DEADLINE = 10.0
 
@@ -55,7 +55,7 @@ class Terminal:
     """One agecalc in a tmux pane, of 80 columns by 25 lines unless told otherwise."""
 
     def __init__(self, program, env=None, prefix=(), columns=80, rows=25):
-        """Starts `program` (a command as a list), after `prefix` (say, faketime and its date)."""
+        """Starts `program` (a command as a list), after `prefix` (say, env and its settings)."""
         self.rows = rows
         command = shlex.join([*prefix, *program])
         require_a_pseudo_terminal()
@@ -166,7 +166,8 @@ def scenario_wrong_choice(agecalc):
 
 
 def result_screen(agecalc, keys, expected_line, expected_row):
-    terminal = Terminal(agecalc, env={"TZ": "UTC"}, prefix=("faketime", "1997-03-15 12:00:00"))
+    # Today from 1997-03-15 12:00 UTC on.
+    terminal = Terminal(with_clock(858427200, agecalc), env={"TZ": "UTC"})
     try:
         terminal.wait_for("the menu", menu_is_shown)
         terminal.type(keys[0])
@@ -178,7 +179,7 @@ def result_screen(agecalc, keys, expected_line, expected_row):
         expect(all(line == "" for line in screen[:expected_row]), "empty lines above the result", screen)
         expect(not any("Please enter" in line for line in screen), "no earlier prompt visible", screen)
         expect(screen[-1] == " Enter choice:", "the menu below the result", screen)
-        # Ended by Q rather than killed, so that faketime removes its semaphore.
+        # Ended by Q rather than killed, so that Debian 12's libfaketime removes the semaphore it makes.
         terminal.type("q")
         terminal.wait_for_exit()
     finally:
@@ -357,8 +358,8 @@ NEEDS_FAKETIME = {"result_third_line", "result_fourth_line_scrolls"}
 def missing_tool(name):
     if shutil.which("tmux") is None:
         return "tmux"
-    if name in NEEDS_FAKETIME and shutil.which("faketime") is None:
-        return "faketime"
+    if name in NEEDS_FAKETIME and not os.path.exists(LIBFAKETIME):
+        return "libfaketime (Debian: faketime)"
     return None
 
 

@@ -1,13 +1,13 @@
 /* The clock of a program that the tests run under qemu-user: a library that
  * the emulated program's own loader preloads (cmake/debian-cross.cmake sets
  * LD_PRELOAD for the guest alone), which answers the program's calls for the
- * time of day from the FAKETIME variable that faketime(1) sets, as
+ * time of day from the FAKETIME variable that the tests set, as
  * libfaketime does for a program of this machine. libfaketime itself cannot
  * do it there: the guest's loader cannot load a library of the host, and a
  * static qemu (Debian 13 and later) loads none either.
  *
- * FAKETIME takes the forms that faketime(1) hands on for the tests, each
- * read once at start:
+ * FAKETIME takes the forms that the tests set, those that faketime(1) hands
+ * on to libfaketime, each read once at start:
  *   +N or -N: N seconds later or earlier than the real time (faketime(1)
  *     turns a date it is given, "@S" or "YYYY-MM-DD hh:mm:ss", into that);
  *   +Ny or -Ny: N years of 365 days (what `faketime -f +40000y` passes);
