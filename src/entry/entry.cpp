@@ -116,15 +116,16 @@ bool reread_day_and_month(Console& console, BirthEntry& entry) {
 }
 
 // Runs the day/month checks, pass after pass, until the day exists in the
-// month. Nothing here clears the screen. Returns false at end of input.
+// month; none of them fires on a day that exists, so such a day needs no
+// pass. Nothing here clears the screen. Returns false at end of input.
 bool settle_day_and_month(Console& console, BirthEntry& entry) {
-    do {
+    while (!is_real_day_of_month(entry.day, entry.month)) {
         for (const Check& check : day_month_checks) {
             if (!check.fires(entry.day, entry.month)) continue;
             console.write(check.request);
             if (!reread_day_and_month(console, entry)) return false;
         }
-    } while (!is_real_day_of_month(entry.day, entry.month));
+    }
     return true;
 }
 
