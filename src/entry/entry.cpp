@@ -154,11 +154,6 @@ bool ask_questions(Console& console, Questions questions, int year_bound, BirthE
 
 }  // namespace
 
-year_month_day BirthEntry::date() const {
-    return std::chrono::year{full_year()} / std::chrono::month{static_cast<unsigned>(month)} /
-           std::chrono::day{static_cast<unsigned>(day)};
-}
-
 std::optional<BirthEntry> enter_birth_date(Console& console, const EntryRules& rules) {
     for (;;) {
         BirthEntry entry;
@@ -174,13 +169,5 @@ std::optional<BirthEntry> enter_birth_date(Console& console, const EntryRules& r
     }
 }
 
-int word_value(const Word& word) {
-    constexpr int ceiling = 1'000'000;
-    if (!word.all_digits()) return 0;
-    if (word.cut_short()) return ceiling;
-    int value = 0;
-    for (const char digit : word.kept()) value = std::min(ceiling, value * 10 + (digit - '0'));
-    return value;
-}
 
 }  // namespace agecalc
