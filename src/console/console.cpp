@@ -8,14 +8,6 @@
 
 namespace agecalc {
 
-namespace {
-
-// White space as the C locale knows it: blank, tab, line feed, vertical tab,
-// form feed and carriage return.
-bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
-
-}  // namespace
-
 std::string failure_line(std::string_view what, const Failure& failure) {
     return std::string("agecalc: ").append(what).append(": ").append(failure.reason).append("\n");
 }
@@ -118,16 +110,6 @@ bool Console::refill() {
     return !input_over_;
 }
 
-bool Console::skip_blanks() {
-    for (;;) {
-        while (in_begin_ < in_end_) {
-            if (!is_blank(in_[in_begin_])) return true;
-            ++in_begin_;
-        }
-        if (!refill()) return false;
-    }
-}
-
 std::optional<Character> Console::read_character() {
     if (!skip_blanks()) return std::nullopt;
     Character character;
@@ -140,20 +122,6 @@ std::optional<Character> Console::read_character() {
         character.add(in_[in_begin_++]);
     }
     return character;
-}
-
-bool Console::read_word(Word& word) {
-    word.clear();
-    if (!skip_blanks()) return false;
-    for (;;) {
-        while (in_begin_ < in_end_) {
-            const char byte = in_[in_begin_];
-            if (is_blank(byte)) return true;
-            word.add(byte);
-            ++in_begin_;
-        }
-        if (!refill()) return true;
-    }
 }
 
 }  // namespace agecalc

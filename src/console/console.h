@@ -125,7 +125,18 @@ public:
     // Skips white space and reads the word up to the next white space, which
     // stays in the input, into `word`. Returns false, with `word` empty, as
     // read_character() returns nothing.
-    bool read_word(Word& word);
+    bool read_word(Word& word) {
+        word.clear();
+        if (!skip_blanks()) return false;
+        // The word runs on into the next read when it reaches the end of this one.
+        do {
+            std::size_t next = in_begin_;
+            const std::size_t end = in_end_;
+            for (; next < end && !is_blank(in_[next]); ++next) word.add(in_[next]);
+            in_begin_ = next;
+        } while (in_begin_ == in_end_ && refill());
+        return true;
+    }
 
     // Today's local date, as the calendar given at construction tells it.
     // Returns nothing when the clock cannot tell it, which ends the session
@@ -164,7 +175,19 @@ private:
     // wait); false at the end of the input or after a failure.
     bool refill();
     // Skips white space; false when the input ends first.
-    bool skip_blanks();
+    bool skip_blanks() {
+        do {
+            std::size_t next = in_begin_;
+            const std::size_t end = in_end_;
+            while (next < end && is_blank(in_[next])) ++next;
+            in_begin_ = next;
+            if (next < end) return true;
+        } while (refill());
+        return false;
+    }
+    // White space as the C locale knows it: blank, tab, line feed, vertical
+    // tab, form feed and carriage return.
+    static bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
 
     static constexpr std::size_t buffer_size = 64 * 1024;
 
