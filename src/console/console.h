@@ -56,7 +56,7 @@ public:
 
     // Adds the next byte of the word.
     void add(char byte) {
-        all_digits_ = all_digits_ && byte >= '0' && byte <= '9';
+        all_digits_ &= byte >= '0' && byte <= '9';
         if (size_ < capacity) {
             bytes_[size_++] = byte;
         } else {
