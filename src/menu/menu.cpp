@@ -1,6 +1,5 @@
 #include "menu/menu.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -114,11 +113,20 @@ char key_of(const Character& character) {
     return bytes.size() == 1 ? ascii_upper(bytes.front()) : '\0';
 }
 
-// The calculation of a key, or none.
+// Whether the table lists the keys in alphabetical order from A, with none left out.
+constexpr bool keys_run_from_a(const auto& table) {
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        if (table[k].key != static_cast<char>('A' + k)) return false;
+    }
+    return true;
+}
+static_assert(keys_run_from_a(calculations));
+
+// The calculation of a key, or none: the key's place in the alphabet is its place in the table.
 const Calculation* calculation_of(char key) {
-    const auto found = std::find_if(calculations.begin(), calculations.end(),
-                                    [key](const Calculation& calculation) { return calculation.key == key; });
-    return found == calculations.end() ? nullptr : &*found;
+    const int place = key - 'A';
+    if (place < 0 || place >= static_cast<int>(calculations.size())) return nullptr;
+    return &calculations[static_cast<std::size_t>(place)];
 }
 
 // Writes the menu, reads the next non-blank character and clears the
