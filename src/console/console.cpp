@@ -5,7 +5,6 @@
 #include <limits>
 #include <utility>
 
-#include "text/utf8.h"
 
 namespace agecalc {
 
@@ -117,20 +116,6 @@ bool Console::refill() {
     input_over_ = got.count == 0;
     if (got.line_ended) last_written_ = '\n';  // the screen's line, that is, as the echo left it
     return !input_over_;
-}
-
-std::optional<Character> Console::read_character() {
-    if (!skip_blanks()) return std::nullopt;
-    Character character;
-    const char lead = in_[in_begin_++];
-    character.add(lead);
-    // A malformed sequence ends at the first byte that does not continue it.
-    for (int left = continuation_bytes_after(static_cast<unsigned char>(lead)); left > 0; --left) {
-        if (in_begin_ == in_end_ && !refill()) break;
-        if (!is_continuation(in_[in_begin_])) break;
-        character.add(in_[in_begin_++]);
-    }
-    return character;
 }
 
 }  // namespace agecalc

@@ -19,6 +19,7 @@
 #include <variant>
 
 #include "console/streams.h"
+#include "text/utf8.h"
 
 namespace agecalc {
 
@@ -121,7 +122,19 @@ public:
 
     // Skips white space and returns the next character. Returns nothing at
     // the end of the input, after a failed read and after a failed write.
-    std::optional<Character> read_character();
+    std::optional<Character> read_character() {
+        if (!skip_blanks()) return std::nullopt;
+        Character character;
+        const char lead = in_[in_begin_++];
+        character.add(lead);
+        // A malformed sequence ends at the first byte that does not continue it.
+        for (int left = continuation_bytes_after(static_cast<unsigned char>(lead)); left > 0; --left) {
+            if (in_begin_ == in_end_ && !refill()) break;
+            if (!is_continuation(in_[in_begin_])) break;
+            character.add(in_[in_begin_++]);
+        }
+        return character;
+    }
     // Skips white space and reads the word up to the next white space, which
     // stays in the input, into `word`. Returns false, with `word` empty, as
     // read_character() returns nothing.
