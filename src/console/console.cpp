@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <utility>
 
 
@@ -30,16 +29,8 @@ void Console::write_through_full_buffers(std::string_view text) {
     }
 }
 
-void Console::write_number(long number) {
-    // The digits and sign of the longest number.
-    constexpr std::size_t longest = std::numeric_limits<long>::digits10 + 2;
-    if (out_.size() - out_size_ >= longest) {
-        // Straight into the buffer, where they fit.
-        char* const free = out_.data() + out_size_;
-        out_size_ += static_cast<std::size_t>(std::to_chars(free, free + longest, number).ptr - free);
-        return;
-    }
-    std::array<char, longest> digits;
+void Console::write_number_through_full_buffers(long number) {
+    std::array<char, longest_number> digits;
     const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
     write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }

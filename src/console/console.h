@@ -7,12 +7,14 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,7 +103,15 @@ public:
         }
     }
     // Appends a number in decimal, with no padding and a minus sign if negative.
-    void write_number(long number);
+    void write_number(long number) {
+        if (out_.size() - out_size_ < longest_number) {
+            write_number_through_full_buffers(number);
+            return;
+        }
+        // Where the longest number fits, the digits go straight into the buffer.
+        char* const free = out_.data() + out_size_;
+        out_size_ += static_cast<std::size_t>(std::to_chars(free, free + longest_number, number).ptr - free);
+    }
     // Writes each part in turn: texts as they are, integers as numbers.
     template <typename... Parts>
     void print(const Parts&... parts) {
@@ -176,6 +186,11 @@ private:
     void write_part(std::integral auto number) { write_number(static_cast<long>(number)); }
 
     void clear_the_screen();
+    // The digits and sign of the longest number.
+    static constexpr std::size_t longest_number = std::numeric_limits<long>::digits10 + 2;
+    // Writes a number that the buffer may not have room for: its digits are
+    // made apart, then written as a text.
+    void write_number_through_full_buffers(long number);
     // Writes `text`, which does not fit in what is left of the buffer,
     // handing on each buffer as it fills.
     void write_through_full_buffers(std::string_view text);
