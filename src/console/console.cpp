@@ -4,7 +4,6 @@
 #include <charconv>
 #include <utility>
 
-
 namespace agecalc {
 
 std::string failure_line(std::string_view what, const Failure& failure) {

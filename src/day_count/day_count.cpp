@@ -24,5 +24,4 @@ Period period_between(year_month_day from, year_month_day to) {
     return {whole_months / 12, whole_months % 12, static_cast<int>(days)};
 }
 
-
 }  // namespace agecalc

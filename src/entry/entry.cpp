@@ -1,6 +1,5 @@
 #include "entry/entry.h"
 
-#include <algorithm>
 #include <array>
 
 #include "day_count/day_count.h"
@@ -170,6 +169,5 @@ std::optional<BirthEntry> enter_birth_date(Console& console, const EntryRules& r
         return entry;
     }
 }
-
 
 }  // namespace agecalc
