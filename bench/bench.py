@@ -13,22 +13,26 @@ libfaketime. It measures:
 - wall time, agecalc, the floor and cat copying agecalc's output timed in
   turn (A B C A B C ...), pinned to one CPU where taskset exists: the median
   and the spread of the ratios of each round;
+- start-up: `agecalc --version` against `cat /dev/null`, timed in turn and
+  pinned in the same way;
 - write calls (strace), against one per full 64 KiB buffer and one before
   each read of input;
 - peak resident memory (VmHWM, read while the program runs);
 - what a person feels on a terminal: from Enter to the reply on a pty,
   against cat.
 
-Every figure is printed as a ratio where it has a counterpart, and the last
-line says which targets hold.
+Every figure is printed as a ratio where it has a counterpart, with the
+system, compiler and build type that produced it, and the last line says
+which targets hold.
 
-Usage: bench/bench.py [--no-build] [--rounds N]
+Usage: bench/bench.py [--no-build] [--rounds N] [--cpu N]
 Needs valgrind, strace, faketime and a C compiler (cc).
 """
 import argparse
 import datetime
 import glob
 import os
+import platform
 import pty
 import re
 import select
@@ -47,11 +51,31 @@ FIXED_TODAY = "1997-12-31 12:00:00"
 BUFFER = 64 * 1024
 
 TARGETS = {
-    "H instructions per calculation": 1500,
-    "C instructions per calculation": 2500,
+    "H instructions per calculation": 1000,
+    "C instructions per calculation": 2000,
     "peak memory KiB": 2048,
-    "wall time / cat": 2.0,
+    "wall time / cat": 1.1,
+    "start-up / cat": 1.0,
 }
+
+
+def system_and_compiler():
+    """The system, the C++ compiler and the build type of the default build, as one line."""
+    try:
+        system = platform.freedesktop_os_release()["PRETTY_NAME"]
+    except (OSError, KeyError):
+        system = platform.platform()
+    if os.path.exists("/etc/debian_version"):
+        with open("/etc/debian_version") as f:
+            system += f", release {f.read().strip()}"
+    cache = {}
+    with open(os.path.join(ROOT, "build", "default", "CMakeCache.txt")) as f:
+        for line in f:
+            name, _, value = line.rstrip("\n").partition("=")
+            cache[name.split(":")[0]] = value
+    compiler = subprocess.run([cache["CMAKE_CXX_COMPILER"], "--version"], capture_output=True, text=True,
+                              check=True).stdout.splitlines()[0]
+    return f"{system}, {platform.machine()}; {compiler}; build type {cache['CMAKE_BUILD_TYPE']}"
 
 
 def build_agecalc():
@@ -135,18 +159,18 @@ def peak_memory_kib(command, stdin_path, env=None):
     return peak
 
 
-def pinned(command):
-    return ["taskset", "-c", "0", *command] if shutil.which("taskset") else command
+def pinned(command, cpu):
+    return ["taskset", "-c", str(cpu), *command] if shutil.which("taskset") else command
 
 
-def timed_rounds(commands, rounds):
+def timed_rounds(commands, rounds, cpu):
     """Times each (command, stdin path, env) in turn, round after round; returns the times of each."""
     times = [[] for _ in commands]
     for _ in range(rounds):
         for i, (command, stdin_path, env) in enumerate(commands):
             with open(stdin_path, "rb") as stdin:
                 started = time.perf_counter()
-                subprocess.run(pinned(command), stdin=stdin, stdout=subprocess.DEVNULL, env=env, check=True)
+                subprocess.run(pinned(command, cpu), stdin=stdin, stdout=subprocess.DEVNULL, env=env, check=True)
                 times[i].append(time.perf_counter() - started)
     return times
 
@@ -195,7 +219,8 @@ def reply_latency_us(command, ready, typed, reply, rounds):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--no-build", action="store_true", help="use the build that is there (and build the floor)")
-    parser.add_argument("--rounds", type=int, default=11, help="timed rounds of each program (the median counts)")
+    parser.add_argument("--rounds", type=int, default=21, help="timed rounds of each program (the median counts)")
+    parser.add_argument("--cpu", type=int, default=0, help="the CPU that timed programs are pinned to")
     args = parser.parse_args()
     with tempfile.TemporaryDirectory() as folder:
         if not args.no_build:
@@ -221,7 +246,11 @@ def main():
         }
         writes, reads = system_calls([AGECALC], h_session)
         agecalc_times, floor_times, cat_times = timed_rounds(
-            [([AGECALC], h_session, None), ([floor], h_session, None), (["cat"], h_output_path, None)], args.rounds)
+            [([AGECALC], h_session, None), ([floor], h_session, None), (["cat"], h_output_path, None)],
+            args.rounds, args.cpu)
+        version_times, cat_null_times = timed_rounds(
+            [([AGECALC, "--version"], os.devnull, None), (["cat", "/dev/null"], os.devnull, None)],
+            20 * args.rounds, args.cpu)
         latency = {name: reply_latency_us(command, ready, typed, reply, 200) for name, command, ready, typed, reply in (
             ("agecalc", [AGECALC], b"Enter choice:", b"x\n", b"Enter choice:"), ("cat", ["cat"], b"", b"x\n", b"x\n"))}
 
@@ -229,8 +258,11 @@ def main():
     wall_cat, wall_cat_low, wall_cat_high = ratio_summary(agecalc_times, cat_times)
     wall_floor, wall_floor_low, wall_floor_high = ratio_summary(agecalc_times, floor_times)
     figures["wall time / cat"] = wall_cat
+    start_cat, start_cat_low, start_cat_high = ratio_summary(version_times, cat_null_times)
+    figures["start-up / cat"] = start_cat
     h_per_floor = figures["H instructions per calculation"] / figures["floor instructions per calculation"]
 
+    print(f"on {system_and_compiler()}")
     print(f"sessions of {calculations} calculations; key H writes {len(h_output)} bytes")
     print(f"instructions per calculation, key H:         {figures['H instructions per calculation']:7.0f}"
           f"  = {h_per_floor:.2f} times the floor's ({figures['floor instructions per calculation']:.0f})")
@@ -239,7 +271,10 @@ def main():
           " times the floor's key-H figure")
     print(f"wall time, key H: {wall_cat:.2f} times cat copying the output (spread {wall_cat_low:.2f}-{wall_cat_high:.2f}),"
           f" {wall_floor:.2f} times the floor (spread {wall_floor_low:.2f}-{wall_floor_high:.2f});"
-          f" {args.rounds} rounds{', pinned to CPU 0' if shutil.which('taskset') else ''}")
+          f" {args.rounds} rounds{f', pinned to CPU {args.cpu}' if shutil.which('taskset') else ''}")
+    print(f"start-up, agecalc --version: {start_cat:.2f} times cat /dev/null"
+          f" (spread {start_cat_low:.2f}-{start_cat_high:.2f}; median {statistics.median(version_times) * 1e3:.2f} ms"
+          f" against {statistics.median(cat_null_times) * 1e3:.2f} ms); {20 * args.rounds} rounds")
     # Every write hands over a full buffer but the last, and those before a
     # read: the program cannot tell a read that waits for the user from one
     # that does not, and the user must see the prompt first.

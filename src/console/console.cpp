@@ -4,17 +4,7 @@
 #include <charconv>
 #include <utility>
 
-#include "text/utf8.h"
-
 namespace agecalc {
-
-namespace {
-
-// White space as the C locale knows it: blank, tab, line feed, vertical tab,
-// form feed and carriage return.
-bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
-
-}  // namespace
 
 std::string failure_line(std::string_view what, const Failure& failure) {
     return std::string("agecalc: ").append(what).append(": ").append(failure.reason).append("\n");
@@ -38,10 +28,10 @@ void Console::write_through_full_buffers(std::string_view text) {
     }
 }
 
-void Console::write_number(long number) {
-    std::array<char, 24> digits{};
-    const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), number);
-    write(std::string_view(digits.data(), static_cast<std::size_t>(result.ptr - digits.data())));
+void Console::write_number_as_text(long number) {
+    std::array<char, longest_number> digits;
+    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
 }
 
 void Console::keep_on_screen(std::string_view text) {
@@ -123,44 +113,6 @@ bool Console::refill() {
     input_over_ = got.count == 0;
     if (got.line_ended) last_written_ = '\n';  // the screen's line, that is, as the echo left it
     return !input_over_;
-}
-
-bool Console::skip_blanks() {
-    for (;;) {
-        while (in_begin_ < in_end_) {
-            if (!is_blank(in_[in_begin_])) return true;
-            ++in_begin_;
-        }
-        if (!refill()) return false;
-    }
-}
-
-std::optional<Character> Console::read_character() {
-    if (!skip_blanks()) return std::nullopt;
-    Character character;
-    const char lead = in_[in_begin_++];
-    character.add(lead);
-    // A malformed sequence ends at the first byte that does not continue it.
-    for (int left = continuation_bytes_after(static_cast<unsigned char>(lead)); left > 0; --left) {
-        if (in_begin_ == in_end_ && !refill()) break;
-        if (!is_continuation(in_[in_begin_])) break;
-        character.add(in_[in_begin_++]);
-    }
-    return character;
-}
-
-bool Console::read_word(Word& word) {
-    word.clear();
-    if (!skip_blanks()) return false;
-    for (;;) {
-        while (in_begin_ < in_end_) {
-            const char byte = in_[in_begin_];
-            if (is_blank(byte)) return true;
-            word.add(byte);
-            ++in_begin_;
-        }
-        if (!refill()) return true;
-    }
 }
 
 }  // namespace agecalc

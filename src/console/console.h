@@ -7,18 +7,21 @@
 #pragma once
 
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 #include "console/streams.h"
+#include "text/utf8.h"
 
 namespace agecalc {
 
@@ -56,7 +59,7 @@ public:
 
     // Adds the next byte of the word.
     void add(char byte) {
-        all_digits_ = all_digits_ && byte >= '0' && byte <= '9';
+        all_digits_ &= byte >= '0' && byte <= '9';
         if (size_ < capacity) {
             bytes_[size_++] = byte;
         } else {
@@ -101,7 +104,15 @@ public:
         }
     }
     // Appends a number in decimal, with no padding and a minus sign if negative.
-    void write_number(long number);
+    void write_number(long number) {
+        if (out_.size() - out_size_ < longest_number || output_is_screen_) {
+            write_number_as_text(number);
+            return;
+        }
+        // Where the longest number fits, the digits go straight into the buffer.
+        char* const free = out_.data() + out_size_;
+        out_size_ += static_cast<std::size_t>(std::to_chars(free, free + longest_number, number).ptr - free);
+    }
     // Writes each part in turn: texts as they are, integers as numbers.
     template <typename... Parts>
     void print(const Parts&... parts) {
@@ -133,11 +144,34 @@ public:
 
     // Skips white space and returns the next character. Returns nothing at
     // the end of the input, after a failed read and after a failed write.
-    std::optional<Character> read_character();
+    std::optional<Character> read_character() {
+        if (!skip_blanks()) return std::nullopt;
+        Character character;
+        const char lead = in_[in_begin_++];
+        character.add(lead);
+        // A malformed sequence ends at the first byte that does not continue it.
+        for (int left = continuation_bytes_after(static_cast<unsigned char>(lead)); left > 0; --left) {
+            if (in_begin_ == in_end_ && !refill()) break;
+            if (!is_continuation(in_[in_begin_])) break;
+            character.add(in_[in_begin_++]);
+        }
+        return character;
+    }
     // Skips white space and reads the word up to the next white space, which
     // stays in the input, into `word`. Returns false, with `word` empty, as
     // read_character() returns nothing.
-    bool read_word(Word& word);
+    bool read_word(Word& word) {
+        word.clear();
+        if (!skip_blanks()) return false;
+        // The word runs on into the next read when it reaches the end of this one.
+        do {
+            std::size_t next = in_begin_;
+            const std::size_t end = in_end_;
+            for (; next < end && !is_blank(in_[next]); ++next) word.add(in_[next]);
+            in_begin_ = next;
+        } while (in_begin_ == in_end_ && refill());
+        return true;
+    }
 
     // Today's local date, as the calendar given at construction tells it.
     // Returns nothing when the clock cannot tell it, which ends the session
@@ -166,6 +200,12 @@ private:
     void clear_the_screen();
     // Keeps `text`, written on the screen, as far as there is room.
     void keep_on_screen(std::string_view text);
+    // The digits and sign of the longest number.
+    static constexpr std::size_t longest_number = std::numeric_limits<long>::digits10 + 2;
+    // Writes a number whose digits cannot go straight into the buffer, which
+    // may not have room for them, or which a screen keeps too: they are
+    // made apart, then written as a text.
+    void write_number_as_text(long number);
     // Writes `text`, which does not fit in what is left of the buffer,
     // handing on each buffer as it fills.
     void write_through_full_buffers(std::string_view text);
@@ -178,7 +218,19 @@ private:
     // wait); false at the end of the input or after a failure.
     bool refill();
     // Skips white space; false when the input ends first.
-    bool skip_blanks();
+    bool skip_blanks() {
+        do {
+            std::size_t next = in_begin_;
+            const std::size_t end = in_end_;
+            while (next < end && is_blank(in_[next])) ++next;
+            in_begin_ = next;
+            if (next < end) return true;
+        } while (refill());
+        return false;
+    }
+    // White space as the C locale knows it: blank, tab, line feed, vertical
+    // tab, form feed and carriage return.
+    static bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
 
     static constexpr std::size_t buffer_size = 64 * 1024;
 

@@ -4,10 +4,6 @@ namespace agecalc {
 
 using namespace std::chrono;
 
-long days_between(year_month_day from, year_month_day to) {
-    return static_cast<long>((sys_days{to} - sys_days{from}).count());
-}
-
 namespace {
 
 // `date` moved on by `count` months, kept inside the month it lands in.
@@ -26,13 +22,6 @@ Period period_between(year_month_day from, year_month_day to) {
     if (to.day() < from.day()) --whole_months;
     const long days = days_between(add_months_to_month_end(from, whole_months), to);
     return {whole_months / 12, whole_months % 12, static_cast<int>(days)};
-}
-
-int days_in_common_year_month(int month) {
-    if (month < 1 || month > 12) return 0;
-    // 2001 is not a leap year, so its February has the 28 days the entry allows.
-    const year_month_day_last end{year{2001} / std::chrono::month{static_cast<unsigned>(month)} / last};
-    return static_cast<int>(static_cast<unsigned>(end.day()));
 }
 
 }  // namespace agecalc

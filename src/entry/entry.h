@@ -4,6 +4,7 @@
 // the month.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -40,7 +41,10 @@ struct BirthEntry {
     int month = 1;
     int year = 0;  // as typed; the full year is first_birth_year + year
     int full_year() const { return first_birth_year + year; }
-    std::chrono::year_month_day date() const;
+    std::chrono::year_month_day date() const {
+        return std::chrono::year{full_year()} / std::chrono::month{static_cast<unsigned>(month)} /
+               std::chrono::day{static_cast<unsigned>(day)};
+    }
 };
 
 // Runs the dialogue on `console` under `rules`. It ends with the screen
@@ -51,6 +55,13 @@ std::optional<BirthEntry> enter_birth_date(Console& console, const EntryRules& r
 // The value of a word of digits, never overflowing: values above a million,
 // and every word of digits too long to be kept whole, are a million. A word
 // with any other byte is 0.
-int word_value(const Word& word);
+inline int word_value(const Word& word) {
+    constexpr int ceiling = 1'000'000;
+    if (!word.all_digits()) return 0;
+    if (word.cut_short()) return ceiling;
+    int value = 0;
+    for (const char digit : word.kept()) value = std::min(ceiling, value * 10 + (digit - '0'));
+    return value;
+}
 
 }  // namespace agecalc

@@ -1,6 +1,5 @@
 #include "menu/menu.h"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -147,29 +146,30 @@ std::size_t leading_line_ends(const Console& console) {
 }
 
 // Writes the menu, reads the next non-blank character and clears the
-// screen. Returns the character, or nothing at the end of the input.
-std::optional<Character> offer_menu(Console& console) {
+// screen. Returns the key the character stands for, or nothing at the end
+// of the input.
+std::optional<char> offer_menu(Console& console) {
     console.write(menu_text.substr(menu_line_ends - leading_line_ends(console)));
-    auto reply = console.read_character();
-    if (reply) console.clear_screen();
-    return reply;
+    const std::optional<Character> reply = console.read_character();
+    if (!reply) return std::nullopt;
+    console.clear_screen();
+    return key_of(*reply);
 }
 
 // Shows the menu and runs what each typed character selects, until Q or q
 // or until the input ends. Returns the exit status the session ends with.
 int run_menu_loop(Console& console) {
     for (;;) {
-        const std::optional<Character> choice = offer_menu(console);
-        if (!choice) {
+        const std::optional<char> key = offer_menu(console);
+        if (!key) {
             console.end_line_at_end_of_input();
             return 0;
         }
-        const char key = key_of(*choice);
-        if (key == 'Q') {
+        if (*key == 'Q') {
             console.write(quit_text);
             return 0;
         }
-        const Calculation* calculation = calculation_of(key);
+        const Calculation* calculation = calculation_of(*key);
         if (calculation == nullptr) {
             console.write(wrong_choice_message);
         } else if (run_calculation(console, *calculation) == Outcome::session_over) {

@@ -73,6 +73,21 @@ bool names_utf8(std::string_view codeset) {
     std::_Exit(1);
 }
 
+// The local date of the second `now`, or why it has none. localtime_r
+// fails for a year an int cannot hold, with EOVERFLOW, the one reason POSIX
+// gives it; a year past 32767, which no calendar date holds, is the same
+// failure. Every year from the calendar's first (-32767) on is told, those
+// before 1900 included, so that the console's own check refuses them as on
+// every system.
+CalendarAnswer local_date_of(std::time_t now) {
+    std::tm local{};
+    errno = 0;
+    if (::localtime_r(&now, &local) == nullptr) return failure_from(errno != 0 ? errno : EOVERFLOW);
+    if (!is_calendar_year(local.tm_year)) return failure_from(EOVERFLOW);
+    return std::chrono::year{local.tm_year + 1900} / std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
+           std::chrono::day{static_cast<unsigned>(local.tm_mday)};
+}
+
 }  // namespace
 
 void end_the_program_when_memory_runs_out() { std::set_new_handler(end_for_lack_of_memory); }
@@ -119,21 +134,20 @@ WindowSize FileSink::window_size() const {
 
 // time() returns -1 both when it cannot tell the time (EOVERFLOW: a time
 // past 2038 in a 32-bit time_t) and for the last second of 1969; errno tells
-// the two apart. localtime_r fails for a year an int cannot hold, with
-// EOVERFLOW, the one reason POSIX gives it; a year past 32767, which no
-// calendar date holds, is the same failure. Every year from the calendar's
-// first (-32767) on is told, those before 1900 included, so that the
-// console's own check refuses them as on every system.
+// the two apart. Working out the local date is most of what reading the
+// clock costs, and every calculation for today reads it, so the date of the
+// last second read is kept: one second has one date.
 CalendarAnswer local_today() {
     errno = 0;
     const std::time_t now = std::time(nullptr);
     if (now == static_cast<std::time_t>(-1) && errno != 0) return failure_from(errno);
-    std::tm local{};
-    errno = 0;
-    if (::localtime_r(&now, &local) == nullptr) return failure_from(errno != 0 ? errno : EOVERFLOW);
-    if (!is_calendar_year(local.tm_year)) return failure_from(EOVERFLOW);
-    return std::chrono::year{local.tm_year + 1900} / std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
-           std::chrono::day{static_cast<unsigned>(local.tm_mday)};
+    struct DateOfSecond {
+        std::time_t second;
+        CalendarAnswer date;
+    };
+    static std::optional<DateOfSecond> last;
+    if (!last || last->second != now) last = DateOfSecond{now, local_date_of(now)};
+    return last->date;
 }
 
 std::vector<std::string> program_arguments(int argc, char** argv) {

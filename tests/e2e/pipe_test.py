@@ -620,6 +620,28 @@ def scenario_today_is_the_local_date(program):
         expect_session_ended_by_the_clock(result, errors, f"today at {clock}")
 
 
+def scenario_today_is_read_for_each_calculation(program):
+    """Each calculation for today reads the clock again: one typed four
+    seconds before the midnight that ends 1997 and one typed two seconds
+    after it count their days to two different todays."""
+    started = time.monotonic()
+    process = start(scenarios.with_clock(883612796, program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                    stderr=subprocess.PIPE, env={**os.environ, "TZ": "UTC"})  # 1997-12-31 23:59:56 UTC
+    output = Output(process)
+    try:
+        process.stdin.write(b"d 1 1 97\n")
+        process.stdin.flush()
+        output.read_until(b"\n\n You are 364 day(s) old.\n")
+        time.sleep(max(0.0, started + 6 - time.monotonic()))
+        process.stdin.write(b"d 1 1 97\nq\n")
+        process.stdin.close()
+        output.read_until(b"\n\n You are 365 day(s) old.\n")
+        status, errors = process.wait(timeout=5 * SLOWER), process.stderr.read()
+        expect_outcome(subprocess.CompletedProcess(program, status, b"", errors), 0, b"", "a session across midnight")
+    finally:
+        end_group(process)
+
+
 def scenario_clock_that_cannot_be_read(program):
     """A time with no local date ends the session at the first calculation
     that needs today, before its first question, with the reason and status
@@ -632,7 +654,8 @@ def scenario_clock_that_cannot_be_read(program):
 
 
 def missing_tool(name):
-    if name in ("today_is_the_local_date", "clock_that_cannot_be_read") and not os.path.exists(scenarios.LIBFAKETIME):
+    if name in ("today_is_the_local_date", "today_is_read_for_each_calculation", "clock_that_cannot_be_read") \
+            and not os.path.exists(scenarios.LIBFAKETIME):
         return "libfaketime (Debian: faketime)"
     if name == "disk_fills_midway" and not can_mount_a_small_disk():
         return "unshare, or the right to mount (root)"
