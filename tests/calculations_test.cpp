@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/memory_streams.h"
+#include "support/session.h"
 #include "support/texts.h"
 #include "weekday/weekday.h"
 
@@ -41,112 +42,91 @@ const auto jan01 = date(1997, 1, 1);
 const auto dec31 = date(1997, 12, 31);
 const auto any_day = date(2026, 12, 23);
 
-std::string years_a(int y) { return "\n\n   You are now " + std::to_string(y) + " years old.\n"; }
-std::string years_months_b(int y, int m) {
-    return "\n\n You are now " + std::to_string(y) + " years " + std::to_string(m) + " months old.\n";
-}
-std::string ymd_c(int d, int m, int y) {
-    return "\n\n\n You are " + std::to_string(d) + " day(s), " + std::to_string(m) + " month(s) and " +
-           std::to_string(y) + " year(s) old.\n";
-}
-std::string days_d(long n) { return "\n\n You are " + std::to_string(n) + " day(s) old.\n"; }
-std::string years_e(int y) { return "\n\n\nYou will be " + std::to_string(y) + " years old, on New Year's Eve's, 1997.\n"; }
-std::string years_months_f(int y, int m) {
-    return "\n\n You will be " + std::to_string(y) + " year(s) and " + std::to_string(m) +
-           " month(s) old, on the New Year's Eve's, 1997.\n";
-}
-std::string ymd_g(int d, int m, int y) {
-    return "\n\n You are " + std::to_string(d) + " day(s), " + std::to_string(m) + " month and " + std::to_string(y) +
-           " year(s) old.\n";
-}
-std::string days_h(long n) { return "\n\n You are " + std::to_string(n) + " day(s) old, on New Year Eve, 1997.\n"; }
-std::string born_on(const std::string& rest) { return "\n\n\n You bone on " + rest + "\n"; }
-
 // A: a year is completed on the birthday, not before.
 INSTANTIATE_TEST_SUITE_P(CompletedYearsToday, ResultLine,
-                         ::testing::Values(ResultCase{"a 20 1 60", mar15, years_a(37)},
-                                           ResultCase{"a 15 3 60", mar15, years_a(37)},
-                                           ResultCase{"a 16 3 60", mar15, years_a(36)},
-                                           ResultCase{"a 10 6 60", mar15, years_a(36)},
-                                           ResultCase{"a 10 2 97", mar15, years_a(0)},
-                                           ResultCase{"a 1 1 01", mar15, years_a(96)},
-                                           ResultCase{"a 1 1 00", mar15, years_a(97)},
-                                           ResultCase{"a 1 1 60", jan01, years_a(37)},
-                                           ResultCase{"a 1 5 60", jan01, years_a(36)},
-                                           ResultCase{"a 31 12 60", dec31, years_a(37)},
-                                           ResultCase{"a 20 6 60", date(2025, 3, 15), years_a(64)},
-                                           ResultCase{"a 10 6 05", date(2025, 3, 15), years_a(119)},
-                                           ResultCase{"a 15 3 60", date(2026, 3, 15), years_a(66)},
-                                           ResultCase{"a 15 3 60", date(2027, 3, 14), years_a(66)}));
+                         ::testing::Values(ResultCase{"a 20 1 60", mar15, years_today_line(37)},
+                                           ResultCase{"a 15 3 60", mar15, years_today_line(37)},
+                                           ResultCase{"a 16 3 60", mar15, years_today_line(36)},
+                                           ResultCase{"a 10 6 60", mar15, years_today_line(36)},
+                                           ResultCase{"a 10 2 97", mar15, years_today_line(0)},
+                                           ResultCase{"a 1 1 01", mar15, years_today_line(96)},
+                                           ResultCase{"a 1 1 00", mar15, years_today_line(97)},
+                                           ResultCase{"a 1 1 60", jan01, years_today_line(37)},
+                                           ResultCase{"a 1 5 60", jan01, years_today_line(36)},
+                                           ResultCase{"a 31 12 60", dec31, years_today_line(37)},
+                                           ResultCase{"a 20 6 60", date(2025, 3, 15), years_today_line(64)},
+                                           ResultCase{"a 10 6 05", date(2025, 3, 15), years_today_line(119)},
+                                           ResultCase{"a 15 3 60", date(2026, 3, 15), years_today_line(66)},
+                                           ResultCase{"a 15 3 60", date(2027, 3, 14), years_today_line(66)}));
 
 // B: whole months, less one while the day of the month is still to come.
 INSTANTIATE_TEST_SUITE_P(YearsAndMonthsToday, ResultLine,
-                         ::testing::Values(ResultCase{"b 20 1 60", mar15, years_months_b(37, 1)},
-                                           ResultCase{"b 15 3 60", mar15, years_months_b(37, 0)},
-                                           ResultCase{"b 16 3 60", mar15, years_months_b(36, 11)},
-                                           ResultCase{"b 10 4 60", mar15, years_months_b(36, 11)},
-                                           ResultCase{"b 20 6 60", mar15, years_months_b(36, 8)},
-                                           ResultCase{"b 10 2 97", mar15, years_months_b(0, 1)},
-                                           ResultCase{"b 20 5 00", mar15, years_months_b(96, 9)},
-                                           ResultCase{"b 1 1 60", dec31, years_months_b(37, 11)},
-                                           ResultCase{"b 31 12 60", dec31, years_months_b(37, 0)}));
+                         ::testing::Values(ResultCase{"b 20 1 60", mar15, years_and_months_today_line(37, 1)},
+                                           ResultCase{"b 15 3 60", mar15, years_and_months_today_line(37, 0)},
+                                           ResultCase{"b 16 3 60", mar15, years_and_months_today_line(36, 11)},
+                                           ResultCase{"b 10 4 60", mar15, years_and_months_today_line(36, 11)},
+                                           ResultCase{"b 20 6 60", mar15, years_and_months_today_line(36, 8)},
+                                           ResultCase{"b 10 2 97", mar15, years_and_months_today_line(0, 1)},
+                                           ResultCase{"b 20 5 00", mar15, years_and_months_today_line(96, 9)},
+                                           ResultCase{"b 1 1 60", dec31, years_and_months_today_line(37, 11)},
+                                           ResultCase{"b 31 12 60", dec31, years_and_months_today_line(37, 0)}));
 
 // C: the days borrow from the months and the months from the years.
 INSTANTIATE_TEST_SUITE_P(YearsMonthsAndDaysToday, ResultLine,
-                         ::testing::Values(ResultCase{"c 10 1 60", mar15, ymd_c(5, 2, 37)},
-                                           ResultCase{"c 20 1 60", mar15, ymd_c(23, 1, 37)},
-                                           ResultCase{"c 15 3 60", mar15, ymd_c(0, 0, 37)},
-                                           ResultCase{"c 16 3 60", mar15, ymd_c(27, 11, 36)},
-                                           ResultCase{"c 20 6 60", mar15, ymd_c(23, 8, 36)},
-                                           ResultCase{"c 1 1 00", mar15, ymd_c(14, 2, 97)},
-                                           ResultCase{"c 31 1 97", date(1997, 3, 1), ymd_c(1, 1, 0)},
-                                           ResultCase{"c 31 12 97", date(1998, 1, 1), ymd_c(1, 0, 0)},
-                                           ResultCase{"c 31 1 00", date(2000, 3, 1), ymd_c(1, 1, 100)},
-                                           ResultCase{"c 28 2 00", date(2000, 2, 29), ymd_c(1, 0, 100)}));
+                         ::testing::Values(ResultCase{"c 10 1 60", mar15, years_months_and_days_today_line(5, 2, 37)},
+                                           ResultCase{"c 20 1 60", mar15, years_months_and_days_today_line(23, 1, 37)},
+                                           ResultCase{"c 15 3 60", mar15, years_months_and_days_today_line(0, 0, 37)},
+                                           ResultCase{"c 16 3 60", mar15, years_months_and_days_today_line(27, 11, 36)},
+                                           ResultCase{"c 20 6 60", mar15, years_months_and_days_today_line(23, 8, 36)},
+                                           ResultCase{"c 1 1 00", mar15, years_months_and_days_today_line(14, 2, 97)},
+                                           ResultCase{"c 31 1 97", date(1997, 3, 1), years_months_and_days_today_line(1, 1, 0)},
+                                           ResultCase{"c 31 12 97", date(1998, 1, 1), years_months_and_days_today_line(1, 0, 0)},
+                                           ResultCase{"c 31 1 00", date(2000, 3, 1), years_months_and_days_today_line(1, 1, 100)},
+                                           ResultCase{"c 28 2 00", date(2000, 2, 29), years_months_and_days_today_line(1, 0, 100)}));
 
 // D: calendar days, 1900 not a leap year and 2000 one.
 INSTANTIATE_TEST_SUITE_P(DaysToday, ResultLine,
-                         ::testing::Values(ResultCase{"d 10 6 85", mar15, days_d(4296)},
-                                           ResultCase{"d 15 3 97", mar15, days_d(0)},
-                                           ResultCase{"d 1 1 97", date(1997, 1, 2), days_d(1)},
-                                           ResultCase{"d 31 12 96", jan01, days_d(1)},
-                                           ResultCase{"d 1 1 00", date(2024, 12, 21), days_d(45645)},
-                                           ResultCase{"d 1 3 99", date(2000, 3, 1), days_d(366)}));
+                         ::testing::Values(ResultCase{"d 10 6 85", mar15, days_today_line(4296)},
+                                           ResultCase{"d 15 3 97", mar15, days_today_line(0)},
+                                           ResultCase{"d 1 1 97", date(1997, 1, 2), days_today_line(1)},
+                                           ResultCase{"d 31 12 96", jan01, days_today_line(1)},
+                                           ResultCase{"d 1 1 00", date(2024, 12, 21), days_today_line(45645)},
+                                           ResultCase{"d 1 3 99", date(2000, 3, 1), days_today_line(366)}));
 
 // E to H never read the clock: today is any day at all.
 INSTANTIATE_TEST_SUITE_P(NewYearsEve, ResultLine,
-                         ::testing::Values(ResultCase{"e 60", any_day, years_e(37)},
-                                           ResultCase{"e 97", any_day, years_e(0)},
-                                           ResultCase{"e 01", any_day, years_e(96)},
-                                           ResultCase{"f 6 60", any_day, years_months_f(37, 6)},
-                                           ResultCase{"f 12 97", any_day, years_months_f(0, 0)},
-                                           ResultCase{"f 1 00", any_day, years_months_f(97, 11)},
-                                           ResultCase{"g 15 3 60", any_day, ymd_g(16, 9, 37)},
-                                           ResultCase{"g 31 12 97", any_day, ymd_g(0, 0, 0)},
-                                           ResultCase{"g 30 4 80", any_day, ymd_g(1, 8, 17)},
-                                           ResultCase{"g 28 2 96", any_day, ymd_g(3, 10, 1)},
-                                           ResultCase{"g 1 1 00", any_day, ymd_g(30, 11, 97)},
-                                           ResultCase{"h 31 12 97", any_day, days_h(0)},
-                                           ResultCase{"h 1 1 97", any_day, days_h(364)},
-                                           ResultCase{"h 31 12 96", any_day, days_h(365)},
-                                           ResultCase{"h 10 6 85", any_day, days_h(4587)},
-                                           ResultCase{"h 1 1 00", any_day, days_h(35793)}));
+                         ::testing::Values(ResultCase{"e 60", any_day, years_on_eve_line(37)},
+                                           ResultCase{"e 97", any_day, years_on_eve_line(0)},
+                                           ResultCase{"e 01", any_day, years_on_eve_line(96)},
+                                           ResultCase{"f 6 60", any_day, years_and_months_on_eve_line(37, 6)},
+                                           ResultCase{"f 12 97", any_day, years_and_months_on_eve_line(0, 0)},
+                                           ResultCase{"f 1 00", any_day, years_and_months_on_eve_line(97, 11)},
+                                           ResultCase{"g 15 3 60", any_day, years_months_and_days_on_eve_line(16, 9, 37)},
+                                           ResultCase{"g 31 12 97", any_day, years_months_and_days_on_eve_line(0, 0, 0)},
+                                           ResultCase{"g 30 4 80", any_day, years_months_and_days_on_eve_line(1, 8, 17)},
+                                           ResultCase{"g 28 2 96", any_day, years_months_and_days_on_eve_line(3, 10, 1)},
+                                           ResultCase{"g 1 1 00", any_day, years_months_and_days_on_eve_line(30, 11, 97)},
+                                           ResultCase{"h 31 12 97", any_day, days_on_eve_line(0)},
+                                           ResultCase{"h 1 1 97", any_day, days_on_eve_line(364)},
+                                           ResultCase{"h 31 12 96", any_day, days_on_eve_line(365)},
+                                           ResultCase{"h 10 6 85", any_day, days_on_eve_line(4587)},
+                                           ResultCase{"h 1 1 00", any_day, days_on_eve_line(35793)}));
 
 // I: the calendar's weekday, including the years 1900 to 1903 and January
 // and February of leap years; the day as typed, the month's name, the year.
 INSTANTIATE_TEST_SUITE_P(WeekdayOfBirth, ResultLine,
-                         ::testing::Values(ResultCase{"i 31 12 97", any_day, born_on("Wednesday 31 December 1997")},
-                                           ResultCase{"i 2 1 97", any_day, born_on("Thursday, 2 Janury 1997")},
-                                           ResultCase{"i 7 1 97", any_day, born_on("Tuesday 7 Janury 1997")},
-                                           ResultCase{"i 1 3 96", any_day, born_on("Friday 1 March 1996")},
-                                           ResultCase{"i 28 2 96", any_day, born_on("Wednesday 28 February 1996")},
-                                           ResultCase{"i 1 1 96", any_day, born_on("Monday 1 Janury 1996")},
-                                           ResultCase{"i 4 7 76", any_day, born_on("Sunday 4 July 1976")},
-                                           ResultCase{"i 07 7 65", any_day, born_on("Wednesday 07 July 1965")},
-                                           ResultCase{"i 5 11 55", any_day, born_on("Saturday 5 Novamber 1955")},
-                                           ResultCase{"i 31 1 04", any_day, born_on("Sunday 31 Janury 1904")},
-                                           ResultCase{"i 31 12 00", any_day, born_on("Monday 31 December 1900")},
-                                           ResultCase{"i 1 1 00", any_day, born_on("Monday 1 Janury 1900")}));
+                         ::testing::Values(ResultCase{"i 31 12 97", any_day, weekday_line("Wednesday 31 December 1997")},
+                                           ResultCase{"i 2 1 97", any_day, weekday_line("Thursday, 2 Janury 1997")},
+                                           ResultCase{"i 7 1 97", any_day, weekday_line("Tuesday 7 Janury 1997")},
+                                           ResultCase{"i 1 3 96", any_day, weekday_line("Friday 1 March 1996")},
+                                           ResultCase{"i 28 2 96", any_day, weekday_line("Wednesday 28 February 1996")},
+                                           ResultCase{"i 1 1 96", any_day, weekday_line("Monday 1 Janury 1996")},
+                                           ResultCase{"i 4 7 76", any_day, weekday_line("Sunday 4 July 1976")},
+                                           ResultCase{"i 07 7 65", any_day, weekday_line("Wednesday 07 July 1965")},
+                                           ResultCase{"i 5 11 55", any_day, weekday_line("Saturday 5 Novamber 1955")},
+                                           ResultCase{"i 31 1 04", any_day, weekday_line("Sunday 31 Janury 1904")},
+                                           ResultCase{"i 31 12 00", any_day, weekday_line("Monday 31 December 1900")},
+                                           ResultCase{"i 1 1 00", any_day, weekday_line("Monday 1 Janury 1900")}));
 
 // A value that is no weekday or no month has an empty name, which is still a
 // text (its bytes begin somewhere, as a copy of them needs), and which the

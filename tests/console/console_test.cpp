@@ -184,7 +184,7 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
         for (const std::string& last : {std::string("open line"), std::string("ended line\n"), std::string(),
                                        std::string(2 * 64 * 1024, '.')}) {
             StringSource input("");
-            StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>("[CLS]") : std::nullopt);
+            StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>(cls) : std::nullopt);
             DumbTerminal dumb_terminal;
             ByteSink& output = kind == Kind::dumb_terminal ? static_cast<ByteSink&>(dumb_terminal) : pipe_or_screen;
             StringSink errors;
@@ -193,7 +193,7 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
             console.clear_screen();
             console.write(last);
             EXPECT_EQ(console.close(0), 0);
-            const std::string cleared = kind == Kind::screen ? "[CLS]" : "";
+            const std::string cleared = kind == Kind::screen ? C : "";
             const bool ends_line = kind != Kind::pipe && !last.empty() && last.back() != '\n';
             const std::string& text = kind == Kind::dumb_terminal ? dumb_terminal.text : pipe_or_screen.text();
             EXPECT_EQ(text, last + cleared + last + (ends_line ? "\n" : "")) << static_cast<int>(kind) << " " << last;
@@ -218,7 +218,7 @@ TEST(ConsoleOutput, EndOfInputEndsTheLineUnlessItHasEndedTheScreensLine) {
     };
     for (const auto& c : cases) {
         ChunkSource input({"a\n"}, c.end_ends_line);
-        StringSink output(c.screen ? std::optional<std::string>("[CLS]") : std::nullopt);
+        StringSink output(c.screen ? std::optional<std::string>(cls) : std::nullopt);
         StringSink errors;
         Console console(input, output, errors, fixed_day());
         console.write("Enter choice:");
@@ -270,8 +270,8 @@ TEST_P(SessionFailure, EndsTheSessionWithTheMessageAndStatus1) {
     }
 }
 
-const std::string no_space = "agecalc: write error: No space left on device\n";
-const std::string io_error = "agecalc: read error: Input/output error\n";
+const std::string no_space = write_error("No space left on device");
+const std::string io_error = read_error("Input/output error");
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SessionFailure,
@@ -299,7 +299,7 @@ struct UnreadableClock {
     }
 };
 
-const std::string unreadable_clock = "agecalc: cannot read the clock: Value too large for defined data type\n";
+const std::string unreadable = unreadable_clock("Value too large for defined data type");
 
 // Expects keys A to D, each after a run of key H, to end the session with
 // `calendar` before their first question, as after a failed read: nothing
@@ -315,7 +315,7 @@ void expect_today_ends_the_session(const std::function<CalendarAnswer()>& calend
             ++asked;
             return calendar();
         });
-        EXPECT_EQ(result.output, menu_after_h + std::string(cls) + "\n") << key;
+        EXPECT_EQ(result.output, menu_after_h + C + "\n") << key;
         EXPECT_EQ(result.status, 1) << key;
         EXPECT_EQ(result.errors, message) << key;
         EXPECT_EQ(asked, 1) << key;
@@ -326,7 +326,7 @@ void expect_today_ends_the_session(const std::function<CalendarAnswer()>& calend
 // read, the session ends there.
 TEST(UnreadableClock, EndsTheSessionAtTheFirstCalculationForToday) {
     int asked = 0;
-    expect_today_ends_the_session(UnreadableClock{&asked}, unreadable_clock);
+    expect_today_ends_the_session(UnreadableClock{&asked}, unreadable);
 }
 
 // Two-digit years count from 1900, so a today before it leaves no year that
@@ -343,8 +343,7 @@ TEST(ClockBefore1900, EndsTheSessionAtTheFirstCalculationForToday) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        expect_today_ends_the_session([&] { return c.today; },
-                                      "agecalc: cannot use the clock: its date " + c.shown + " is before 1900\n");
+        expect_today_ends_the_session([&] { return c.today; }, clock_before_1900(c.shown));
     }
 }
 
@@ -357,9 +356,9 @@ TEST(ClockBefore1900, LeavesTheFirstAndTheLastDayOfTheCalendarUsable) {
         std::string wanted;
     } cases[] = {
         {date(1900, 1, 1), "d 1 1 1 0", year_range + "0"},
-        {date(1900, 1, 1), "d 1 1 0", "\n\n You are 0 day(s) old.\n"},
+        {date(1900, 1, 1), "d 1 1 0", days_today_line(0)},
         {date(32767, 12, 31), "d 31 12 30868 30867", year_range + "30867"},
-        {date(32767, 12, 31), "a 1 1 0", "\n\n   You are now 30867 years old.\n"},
+        {date(32767, 12, 31), "a 1 1 0", years_today_line(30867)},
     };
     for (const auto& c : cases) {
         const SessionResult result = run_session(c.typed + " q", c.today);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "entry/entry.h"
+#include "support/session.h"
 #include "support/texts.h"
 
 namespace agecalc::testing {
@@ -28,7 +29,8 @@ TEST_P(Dialogue, WritesEachPromptAndMessageInOrder) {
     EXPECT_EQ(result.status, 0);
 }
 
-const std::string days_4587 = "\n\n You are 4587 day(s) old, on New Year Eve, 1997.\n";
+const std::string days_4587 = days_on_eve_line(4587);
+const std::string month_again_answered = month_again + "\n";
 
 // Words past the 64 bytes that are kept: of digits (65 bytes, 15 if it were
 // read whole), and of digits with a letter at the end.
@@ -59,29 +61,29 @@ INSTANTIATE_TEST_SUITE_P(
                      day_passed + month_passed + year_prompt + "\n" + C + not_integer + year_prompt + "\n" + C +
                          year_range + "97" + year_prompt + "\n" + C + year_range + "97" + tail_85,
                      days_4587},
-        DialogueCase{"YearOnlyForE", 'e', "0", year_passed, "\n\n\nYou will be 97 years old, on New Year's Eve's, 1997.\n"},
+        DialogueCase{"YearOnlyForE", 'e', "0", year_passed, years_on_eve_line(97)},
         DialogueCase{"MonthAndYearForF", 'f', "13 1 98 00",
                      month_prompt + "\n" + C + month_range + month_passed + year_prompt + "\n" + C + year_range +
                          "97" + year_passed,
-                     "\n\n You will be 97 year(s) and 11 month(s) old, on the New Year's Eve's, 1997.\n"},
+                     years_and_months_on_eve_line(97, 11)},
         DialogueCase{"YearBoundFollowsTheCalendar", 'a', "15 3 127 105",
                      day_passed + month_passed + year_prompt + "\n" + C + year_range + "126" + year_passed,
-                     "\n\n   You are now 21 years old.\n", date(2026, 12, 23)},
+                     years_today_line(21), date(2026, 12, 23)},
         DialogueCase{"YearBoundIs97In1997ForKeysAToD", 'd', "15 3 98 97",
                      day_passed + month_passed + year_prompt + "\n" + C + year_range + "97" + year_passed,
-                     "\n\n You are 0 day(s) old.\n"},
+                     days_today_line(0)},
         DialogueCase{"WordsPast64BytesAtEveryQuestion", 'h',
                      too_long_digits + " " + too_long_other + " " + sixty_four_byte_15 + " " + too_long_digits +
                          " " + too_long_other + " 6 " + too_long_digits + " " + too_long_other + " 85",
                      day_prompt + C + day_range + day_prompt + C + not_integer + day_passed + month_prompt + "\n" +
                          C + month_range + month_prompt + "\n" + C + not_integer + month_passed + year_prompt + "\n" +
                          C + year_range + "97" + year_prompt + "\n" + C + not_integer + tail_85,
-                     "\n\n You are 4582 day(s) old, on New Year Eve, 1997.\n"},
+                     days_on_eve_line(4582)},
         DialogueCase{"WeekdayRepeatsA64ByteDayAsTyped", 'i', sixty_four_byte_15 + " 7 65",
                      day_passed + month_passed + year_prompt + "\n" + C + "\n" + C,
-                     "\n\n\n You bone on Thursday, " + sixty_four_byte_15 + " July 1965\n"},
+                     weekday_line("Thursday, " + sixty_four_byte_15 + " July 1965")},
         DialogueCase{"WeekdayWritesALineEndBeforeTheLastClear", 'i', "2 1 97", day_passed + month_passed +
-                     year_prompt + "\n" + C + "\n" + C, "\n\n\n You bone on Thursday, 2 Janury 1997\n"}),
+                     year_prompt + "\n" + C + "\n" + C, weekday_line("Thursday, 2 Janury 1997")}),
     [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
 
 // After the month the loop makes sure the day exists in the month; it
@@ -90,38 +92,38 @@ INSTANTIATE_TEST_SUITE_P(
     DayMonthLoop, Dialogue,
     ::testing::Values(
         DialogueCase{"ThirtyFirstOfAThirtyDayMonth", 'h', "31 4 30 4 85",
-                     day_passed + month_passed + check_30 + month_again + tail_85,
-                     "\n\n You are 4628 day(s) old, on New Year Eve, 1997.\n"},
+                     day_passed + month_passed + check_30 + month_again_answered + tail_85,
+                     days_on_eve_line(4628)},
         DialogueCase{"FebruaryNeverTakesThe29th", 'h', "30 2 29 2 28 2 96",
-                     day_passed + month_passed + check_feb + month_again + check_feb + month_again + year_passed,
-                     "\n\n You are 672 day(s) old, on New Year Eve, 1997.\n"},
+                     day_passed + month_passed + check_feb + month_again_answered + check_feb + month_again_answered + year_passed,
+                     days_on_eve_line(672)},
         DialogueCase{"TheThirtyFirstOfFebruaryGetsTheFebruaryRequest", 'h', "31 2 28 2 96",
-                     day_passed + month_passed + check_feb + month_again + year_passed,
-                     "\n\n You are 672 day(s) old, on New Year Eve, 1997.\n"},
+                     day_passed + month_passed + check_feb + month_again_answered + year_passed,
+                     days_on_eve_line(672)},
         DialogueCase{"NonDigitDayInTheLoopCountsAsZero", 'h', "30 2 x 2 15 2 96",
-                     day_passed + month_passed + check_feb + month_again + check_31 + month_again + year_passed,
-                     "\n\n You are 685 day(s) old, on New Year Eve, 1997.\n"},
+                     day_passed + month_passed + check_feb + month_again_answered + check_31 + month_again_answered + year_passed,
+                     days_on_eve_line(685)},
         DialogueCase{"ADayBelow1FiresEachCheckOfThePassInTurn", 'h', "30 2 0 2 0 2 0 2 15 2 96",
-                     day_passed + month_passed + check_feb + month_again + check_31 + month_again + check_30 +
-                         month_again + check_feb + month_again + year_passed,
-                     "\n\n You are 685 day(s) old, on New Year Eve, 1997.\n"},
+                     day_passed + month_passed + check_feb + month_again_answered + check_31 + month_again_answered + check_30 +
+                         month_again_answered + check_feb + month_again_answered + year_passed,
+                     days_on_eve_line(685)},
         DialogueCase{"MonthAbove12InTheLoopIsAskedAgain", 'h', "31 4 45 13 20 6 85",
-                     day_passed + month_passed + check_30 + month_again + check_month + month_again + tail_85,
-                     "\n\n You are 4577 day(s) old, on New Year Eve, 1997.\n"},
+                     day_passed + month_passed + check_30 + month_again_answered + check_month + month_again_answered + tail_85,
+                     days_on_eve_line(4577)},
         DialogueCase{"MonthZeroInTheLoopIsAskedAgain", 'h', "31 4 5 0 5 6 85",
-                     day_passed + month_passed + check_30 + month_again + check_month + month_again + tail_85,
-                     "\n\n You are 4592 day(s) old, on New Year Eve, 1997.\n"},
+                     day_passed + month_passed + check_30 + month_again_answered + check_month + month_again_answered + tail_85,
+                     days_on_eve_line(4592)},
         DialogueCase{"NonDigitMonthInTheLoopIsAskedAgain", 'h', "31 4 10 june 10 6 85",
-                     day_passed + month_passed + check_30 + month_again + check_month + month_again + tail_85,
+                     day_passed + month_passed + check_30 + month_again_answered + check_month + month_again_answered + tail_85,
                      days_4587},
         DialogueCase{"WordsPast64BytesInTheLoop", 'h',
                      "31 4 " + too_long_digits + " 4 " + too_long_other + " 4 30 " + too_long_digits + " 30 4 85",
-                     day_passed + month_passed + check_30 + month_again + check_30 + month_again + check_31 +
-                         month_again + check_month + month_again + tail_85,
-                     "\n\n You are 4628 day(s) old, on New Year Eve, 1997.\n"},
+                     day_passed + month_passed + check_30 + month_again_answered + check_30 + month_again_answered + check_31 +
+                         month_again_answered + check_month + month_again_answered + tail_85,
+                     days_on_eve_line(4628)},
         DialogueCase{"DayTextAsLastTypedInTheLoop", 'i', "31 4 07 7 65",
-                     day_passed + month_passed + check_30 + month_again + year_prompt + "\n" + C + "\n" + C,
-                     "\n\n\n You bone on Wednesday 07 July 1965\n"}),
+                     day_passed + month_passed + check_30 + month_again_answered + year_prompt + "\n" + C + "\n" + C,
+                     weekday_line("Wednesday 07 July 1965")}),
     [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
 
 // Keys A to D refuse a birth date after today and ask the whole date again.
@@ -131,13 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"LaterThisYearIsRefused", 'a', "20 6 97 10 2 97",
                      day_passed + month_passed + year_prompt + "\n" + C + after_today + day_passed + month_passed +
                          year_passed,
-                     "\n\n   You are now 0 years old.\n"},
+                     years_today_line(0)},
         DialogueCase{"TomorrowIsRefusedTodayIsNot", 'c', "16 3 97 15 3 97",
                      day_passed + month_passed + year_prompt + "\n" + C + after_today + day_passed + month_passed +
                          year_passed,
-                     "\n\n\n You are 0 day(s), 0 month(s) and 0 year(s) old.\n"},
+                     years_months_and_days_today_line(0, 0, 0)},
         DialogueCase{"KeysEToINeverCompareWithToday", 'g', "20 6 97", day_passed + month_passed + year_passed,
-                     "\n\n You are 11 day(s), 6 month and 0 year(s) old.\n"}),
+                     years_months_and_days_on_eve_line(11, 6, 0)}),
     [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
 
 TEST(WordValue, NeverOverflowsAndIsTooLargeForEveryFieldPast64Digits) {

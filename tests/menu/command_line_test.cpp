@@ -91,8 +91,7 @@ TEST(CommandLine, AnyOtherArgumentOrOneAfterAnOptionIsRefused) {
     for (const auto& c : cases) {
         const ProgramRun run = run_with(c.arguments);
         EXPECT_EQ(run.output, "") << c.refused;
-        EXPECT_EQ(run.errors,
-                  "agecalc: unrecognized argument '" + c.refused + "'\nTry 'agecalc --help' for more information.\n");
+        EXPECT_EQ(run.errors, unrecognized_argument(c.refused));
         EXPECT_EQ(run.status, 2);
     }
 }
@@ -116,9 +115,7 @@ TEST(CommandLine, ARefusedArgumentIsShownWithEveryControlEscaped) {
     };
     for (const auto& c : cases) {
         const ProgramRun run = run_with({c.argument});
-        EXPECT_EQ(run.errors,
-                  "agecalc: unrecognized argument '" + c.shown + "'\nTry 'agecalc --help' for more information.\n")
-            << c.name;
+        EXPECT_EQ(run.errors, unrecognized_argument(c.shown)) << c.name;
         EXPECT_EQ(run.status, 2) << c.name;
     }
 }
@@ -153,11 +150,7 @@ TEST(CommandLine, ARefusedArgumentIsShownAsItsCharacterSetLetsIt) {
     for (const auto& c : cases) {
         encoding_asked = 0;
         const ProgramRun run = run_with(c.arguments, never, c.encoding);
-        EXPECT_EQ(std::pair(run.errors, run.status),
-                  std::pair("agecalc: unrecognized argument '" + c.shown +
-                                "'\nTry 'agecalc --help' for more information.\n",
-                            2))
-            << c.shown;
+        EXPECT_EQ(std::pair(run.errors, run.status), std::pair(unrecognized_argument(c.shown), 2)) << c.shown;
         EXPECT_EQ(encoding_asked, 1) << c.shown;
     }
     for (const std::vector<std::string_view>& answered : {std::vector<std::string_view>{}, {"--help"}, {"--version"}}) {
@@ -170,7 +163,7 @@ TEST(CommandLine, ARefusedArgumentIsShownAsItsCharacterSetLetsIt) {
 TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAWriteError) {
     for (const std::string_view option : {"--help", "--version"}) {
         const ProgramRun run = run_with({option}, 10);
-        EXPECT_EQ(run.errors, "agecalc: write error: No space left on device\n") << option;
+        EXPECT_EQ(run.errors, write_error("No space left on device")) << option;
         EXPECT_EQ(run.status, 1);
     }
 }

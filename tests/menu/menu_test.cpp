@@ -1,6 +1,7 @@
 // The menu loop: dispatch, the wrong-choice message, quitting and the end of input.
 #include <gtest/gtest.h>
 
+#include "support/session.h"
 #include "support/texts.h"
 
 namespace agecalc::testing {
@@ -53,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"EndOfInputAfterBlanksAtMenu", "x \n\n", menu + wrong + "\n", 0},
         MenuCase{"EndOfInputInsideQuestionsEndsWithStatus1", "h 10", menu + C + day_passed + month_prompt + "\n", 1},
         MenuCase{"EndOfInputInDayMonthCheckEndsWithStatus1", "h 31 4 30",
-                 menu + C + day_passed + month_passed + check_30 + "enter month again : " + "\n", 1},
+                 menu + C + day_passed + month_passed + check_30 + month_again + "\n", 1},
         MenuCase{"EndOfInputAtYearEndsWithStatus1", "e", menu + C + year_prompt + "\n", 1}),
     [](const ::testing::TestParamInfo<MenuCase>& param) { return std::string(param.param.name); });
 
@@ -83,7 +84,7 @@ TEST(MenuDispatch, EachLetterInEitherCaseRunsItsCalculation) {
 TEST(MenuDispatch, ResultLineIsFollowedDirectlyByTheMenu) {
     const SessionResult result = run_session("   h 10 6 85 q");
     EXPECT_EQ(result.output, menu + C + day_passed + month_passed + year_passed +
-                                 "\n\n You are 4587 day(s) old, on New Year Eve, 1997.\n" + menu + C + quit_on_screen);
+                                 days_on_eve_line(4587) + menu + C + quit_on_screen);
 }
 
 }  // namespace

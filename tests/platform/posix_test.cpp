@@ -28,6 +28,7 @@
 #include "platform/platform.h"
 #include "menu/command_line.h"
 #include "support/session.h"
+#include "support/texts.h"
 
 namespace agecalc::testing {
 namespace {
@@ -410,8 +411,7 @@ TEST(PosixCommandLine, WindowsHelpOptionsAreRefused) {
         const ProgramRun run = run_with({option});
         EXPECT_EQ(run.status, 2) << option;
         EXPECT_EQ(run.output, "") << option;
-        EXPECT_EQ(run.errors, "agecalc: unrecognized argument '" + std::string(option) +
-                                  "'\nTry 'agecalc --help' for more information.\n");
+        EXPECT_EQ(run.errors, unrecognized_argument(option));
     }
 }
 

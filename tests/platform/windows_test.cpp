@@ -684,8 +684,7 @@ TEST(WindowsCommandLine, ALoneSurrogateInAnArgumentIsShownAsUPlusFffd) {
         const StartedProgram run = start_agecalc(c.argument);
         EXPECT_EQ(run.status, 2u) << c.shown;
         EXPECT_EQ(run.output, "") << c.shown;
-        EXPECT_EQ(run.errors,
-                  "agecalc: unrecognized argument '" + c.shown + "'\nTry 'agecalc --help' for more information.\n");
+        EXPECT_EQ(run.errors, unrecognized_argument(c.shown));
     }
 }
 
@@ -703,14 +702,14 @@ TEST(WindowsClock, TodayIsTheLocalDateAndADayBefore1900EndsTheSession) {
         WORD year, month, day, hour, minute, second;
         std::string_view typed;
         int status;
-        std::string_view wanted;  // in the output, or the whole of standard error when the status is 1
+        std::string wanted;  // in the output, or the whole of standard error when the status is 1
     } cases[] = {
-        {1969, 12, 31, 23, 59, 59, "d 1 1 60 q", 0, "\n\n You are 3652 day(s) old.\n"},
-        {1900, 1, 1, 0, 0, 0, "d 1 1 1 0 q", 0, "\n YEAR must be two digit in range 00-0\n"},
-        {1900, 1, 1, 0, 0, 0, "d 1 1 0 q", 0, "\n\n You are 0 day(s) old.\n"},
-        {30827, 12, 31, 23, 59, 59, "d 31 12 28927 q", 0, "\n\n You are 0 day(s) old.\n"},
-        {1899, 12, 31, 23, 59, 59, "d 1 1 0 q", 1, "agecalc: cannot use the clock: its date 1899-12-31 is before 1900\n"},
-        {1601, 1, 1, 0, 0, 0, "a 1 1 0 q", 1, "agecalc: cannot use the clock: its date 1601-01-01 is before 1900\n"},
+        {1969, 12, 31, 23, 59, 59, "d 1 1 60 q", 0, days_today_line(3652)},
+        {1900, 1, 1, 0, 0, 0, "d 1 1 1 0 q", 0, year_range + "0\n"},
+        {1900, 1, 1, 0, 0, 0, "d 1 1 0 q", 0, days_today_line(0)},
+        {30827, 12, 31, 23, 59, 59, "d 31 12 28927 q", 0, days_today_line(0)},
+        {1899, 12, 31, 23, 59, 59, "d 1 1 0 q", 1, clock_before_1900("1899-12-31")},
+        {1601, 1, 1, 0, 0, 0, "a 1 1 0 q", 1, clock_before_1900("1601-01-01")},
     };
     Replaced<decltype(WindowsCalls::get_local_time)> clock{windows_calls().get_local_time, fake_local_time};
     for (const auto& c : cases) {
@@ -726,7 +725,7 @@ TEST(WindowsClock, TodayIsTheLocalDateAndADayBefore1900EndsTheSession) {
             EXPECT_EQ(errors.text(), "") << when;
         } else {
             EXPECT_EQ(errors.text(), c.wanted) << when;
-            EXPECT_EQ(output.text().find("Please enter"), std::string::npos) << when << ": a question was asked";
+            EXPECT_EQ(output.text().find(day_prompt), std::string::npos) << when << ": a question was asked";
         }
     }
 }
