@@ -3,6 +3,7 @@
 // calculations with the New Year's Eve ones on 31 December 1997.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <string_view>
@@ -23,9 +24,11 @@ struct ResultCase {
 };
 
 // The case as its test's name shows it: what is typed and today's date, the
-// two things that differ from case to case.
-std::ostream& operator<<(std::ostream& out, const ResultCase& c) {
-    return out << '"' << c.typed << "\" on " << describe(c.today);
+// two things that differ from case to case, as "a_20_1_60_on_1997_03_15".
+std::string case_name(const ::testing::TestParamInfo<ResultCase>& param) {
+    std::string typed = param.param.typed;
+    std::replace(typed.begin(), typed.end(), ' ', '_');
+    return typed + "_on_" + name_of(param.param.today);
 }
 
 class ResultLine : public ::testing::TestWithParam<ResultCase> {};
@@ -57,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(CompletedYearsToday, ResultLine,
                                            ResultCase{"a 20 6 60", date(2025, 3, 15), years_today_line(64)},
                                            ResultCase{"a 10 6 05", date(2025, 3, 15), years_today_line(119)},
                                            ResultCase{"a 15 3 60", date(2026, 3, 15), years_today_line(66)},
-                                           ResultCase{"a 15 3 60", date(2027, 3, 14), years_today_line(66)}));
+                                           ResultCase{"a 15 3 60", date(2027, 3, 14), years_today_line(66)}),
+                         case_name);
 
 // B: whole months, less one while the day of the month is still to come.
 INSTANTIATE_TEST_SUITE_P(YearsAndMonthsToday, ResultLine,
@@ -69,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(YearsAndMonthsToday, ResultLine,
                                            ResultCase{"b 10 2 97", mar15, years_and_months_today_line(0, 1)},
                                            ResultCase{"b 20 5 00", mar15, years_and_months_today_line(96, 9)},
                                            ResultCase{"b 1 1 60", dec31, years_and_months_today_line(37, 11)},
-                                           ResultCase{"b 31 12 60", dec31, years_and_months_today_line(37, 0)}));
+                                           ResultCase{"b 31 12 60", dec31, years_and_months_today_line(37, 0)}),
+                         case_name);
 
 // C: the days borrow from the months and the months from the years.
 INSTANTIATE_TEST_SUITE_P(YearsMonthsAndDaysToday, ResultLine,
@@ -82,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(YearsMonthsAndDaysToday, ResultLine,
                                            ResultCase{"c 31 1 97", date(1997, 3, 1), years_months_and_days_today_line(1, 1, 0)},
                                            ResultCase{"c 31 12 97", date(1998, 1, 1), years_months_and_days_today_line(1, 0, 0)},
                                            ResultCase{"c 31 1 00", date(2000, 3, 1), years_months_and_days_today_line(1, 1, 100)},
-                                           ResultCase{"c 28 2 00", date(2000, 2, 29), years_months_and_days_today_line(1, 0, 100)}));
+                                           ResultCase{"c 28 2 00", date(2000, 2, 29), years_months_and_days_today_line(1, 0, 100)}),
+                         case_name);
 
 // D: calendar days, 1900 not a leap year and 2000 one.
 INSTANTIATE_TEST_SUITE_P(DaysToday, ResultLine,
@@ -91,7 +97,8 @@ INSTANTIATE_TEST_SUITE_P(DaysToday, ResultLine,
                                            ResultCase{"d 1 1 97", date(1997, 1, 2), days_today_line(1)},
                                            ResultCase{"d 31 12 96", jan01, days_today_line(1)},
                                            ResultCase{"d 1 1 00", date(2024, 12, 21), days_today_line(45645)},
-                                           ResultCase{"d 1 3 99", date(2000, 3, 1), days_today_line(366)}));
+                                           ResultCase{"d 1 3 99", date(2000, 3, 1), days_today_line(366)}),
+                         case_name);
 
 // E to H never read the clock: today is any day at all.
 INSTANTIATE_TEST_SUITE_P(NewYearsEve, ResultLine,
@@ -110,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(NewYearsEve, ResultLine,
                                            ResultCase{"h 1 1 97", any_day, days_on_eve_line(364)},
                                            ResultCase{"h 31 12 96", any_day, days_on_eve_line(365)},
                                            ResultCase{"h 10 6 85", any_day, days_on_eve_line(4587)},
-                                           ResultCase{"h 1 1 00", any_day, days_on_eve_line(35793)}));
+                                           ResultCase{"h 1 1 00", any_day, days_on_eve_line(35793)}),
+                         case_name);
 
 // I: the calendar's weekday, including the years 1900 to 1903 and January
 // and February of leap years; the day as typed, the month's name, the year.
@@ -126,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(WeekdayOfBirth, ResultLine,
                                            ResultCase{"i 5 11 55", any_day, weekday_line("Saturday 5 Novamber 1955")},
                                            ResultCase{"i 31 1 04", any_day, weekday_line("Sunday 31 Janury 1904")},
                                            ResultCase{"i 31 12 00", any_day, weekday_line("Monday 31 December 1900")},
-                                           ResultCase{"i 1 1 00", any_day, weekday_line("Monday 1 Janury 1900")}));
+                                           ResultCase{"i 1 1 00", any_day, weekday_line("Monday 1 Janury 1900")}),
+                         case_name);
 
 // A value that is no weekday or no month has an empty name, which is still a
 // text (its bytes begin somewhere, as a copy of them needs), and which the

@@ -95,13 +95,11 @@ struct WordCase {
     bool all_digits;
 };
 
-std::ostream& operator<<(std::ostream& out, const WordCase& c) { return out << c.name; }
-
 class WordKept : public ::testing::TestWithParam<WordCase> {};
 
 // A word keeps its first 64 bytes, and remembers whether it ran on and
 // whether all of it, what ran on included, was digits.
-TEST_P(WordKept, KeepsTheFirst64BytesAndWhatTheRestWas) {
+TEST_P(WordKept, Keeps64BytesAndWhatTheRestWas) {
     const WordCase& c = GetParam();
     StringSource input(c.typed + " next");
     WriteLog output;
@@ -243,14 +241,12 @@ struct FailureCase {
     std::string message;
 };
 
-std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
-
 class SessionFailure : public ::testing::TestWithParam<FailureCase> {};
 
 // A failed write ends the session at once, with nothing written after it; a
 // failed read ends it after writing what was pending. Either is said on the
 // error sink, and the status is 1.
-TEST_P(SessionFailure, EndsTheSessionWithTheMessageAndStatus1) {
+TEST_P(SessionFailure, EndsItWithStatus1AndSaysWhy) {
     const FailureCase& c = GetParam();
     const SessionResult whole = run_session(long_session);
     StringSource input(long_session, c.read_fails_after);
@@ -286,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ReadFailsAtTheMenu", never, 12, io_error},
                       FailureCase{"WriteFailsBeforeReadWould", 50, 0, no_space},
                       // The line end after the failed read cannot be written: the first failure is said.
-                      FailureCase{"ReadFailsThenTheLastLineEndCannotBeWritten", menu.size(), 0, io_error}),
+                      FailureCase{"ReadFailsThenTheLineEndFails", menu.size(), 0, io_error}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 // A calendar whose clock cannot be read, as on a 32-bit time_t after 2038;

@@ -18,11 +18,9 @@ struct DialogueCase {
     std::chrono::year_month_day today = date(1997, 3, 15);
 };
 
-std::ostream& operator<<(std::ostream& out, const DialogueCase& c) { return out << c.name; }
-
 class Dialogue : public ::testing::TestWithParam<DialogueCase> {};
 
-TEST_P(Dialogue, WritesEachPromptAndMessageInOrder) {
+TEST_P(Dialogue, WritesInOrder) {
     const DialogueCase& c = GetParam();
     const SessionResult result = run_session(std::string(1, c.key) + " " + c.answers + "\nq", c.today);
     EXPECT_EQ(result.output, menu + C + c.dialogue + c.result + menu + C + quit_on_screen);
@@ -97,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         DialogueCase{"FebruaryNeverTakesThe29th", 'h', "30 2 29 2 28 2 96",
                      day_passed + month_passed + check_feb + month_again_answered + check_feb + month_again_answered + year_passed,
                      days_on_eve_line(672)},
-        DialogueCase{"TheThirtyFirstOfFebruaryGetsTheFebruaryRequest", 'h', "31 2 28 2 96",
+        DialogueCase{"The31stOfFebruaryGetsTheFebruaryRequest", 'h', "31 2 28 2 96",
                      day_passed + month_passed + check_feb + month_again_answered + year_passed,
                      days_on_eve_line(672)},
         DialogueCase{"NonDigitDayInTheLoopCountsAsZero", 'h', "30 2 x 2 15 2 96",

@@ -14,11 +14,9 @@ struct MenuCase {
     int status;
 };
 
-std::ostream& operator<<(std::ostream& out, const MenuCase& c) { return out << c.name; }
-
 class MenuSession : public ::testing::TestWithParam<MenuCase> {};
 
-TEST_P(MenuSession, WritesExactlyThisAndEndsWithThisStatus) {
+TEST_P(MenuSession, IsExactly) {
     const MenuCase& c = GetParam();
     const SessionResult result = run_session(c.typed);
     EXPECT_EQ(result.output, c.expected);

@@ -45,6 +45,16 @@ inline std::string describe(std::chrono::year_month_day day) {
            "-" + std::to_string(static_cast<unsigned>(day.day()));
 }
 
+// A date from the year 0 on as a test's name may hold it: "1997_03_15".
+inline std::string name_of(std::chrono::year_month_day day) {
+    const auto digits = [](unsigned value, std::size_t width) {
+        const std::string text = std::to_string(value);
+        return std::string(width - std::min(width, text.size()), '0') + text;
+    };
+    return digits(static_cast<unsigned>(static_cast<int>(day.year())), 4) + "_" +
+           digits(static_cast<unsigned>(day.month()), 2) + "_" + digits(static_cast<unsigned>(day.day()), 2);
+}
+
 // A word of the given bytes, as if typed.
 inline Word typed_word(std::string_view typed) {
     Word word;

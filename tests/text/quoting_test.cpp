@@ -158,7 +158,7 @@ std::optional<CodePointSet> code_points_in(const std::string& file, std::initial
 // installed data leaves unassigned may stand or be escaped, but nothing it
 // assigns to another class may be escaped (and Unicode takes no character
 // out of these classes).
-TEST(QuotedForATerminal, EscapesExactlyWhatUnicodesOwnDataCallsAControlFormatSeparatorOrDefaultIgnorable) {
+TEST(QuotedForATerminal, EscapesEachControlFormatSeparatorAndIgnorableOfUnicodesData) {
     std::string properties, categories, same_categories;
     const auto default_ignorable =
         code_points_in("DerivedCoreProperties.txt", {"Default_Ignorable_Code_Point"}, properties);
