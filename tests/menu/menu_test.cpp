@@ -1,5 +1,12 @@
-// The menu loop: dispatch, the wrong-choice message, quitting and the end of input.
+// The menu loop: dispatch, the wrong-choice message, quitting and the end of
+// input; and the agreement of the current-day keys with the New Year's Eve
+// ones on 31 December 1997.
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <string>
+#include <vector>
 
 #include "support/session.h"
 #include "support/texts.h"
@@ -83,6 +90,48 @@ TEST(MenuDispatch, ResultLineIsFollowedDirectlyByTheMenu) {
     const SessionResult result = run_session("   h 10 6 85 q");
     EXPECT_EQ(result.output, menu + C + day_passed + month_passed + year_passed +
                                  days_on_eve_line(4587) + menu + C + quit_on_screen);
+}
+
+// The figures of a result line, without the year 1997 that some lines name.
+std::vector<long> figures_of(std::string line) {
+    const std::string named_year = ", 1997.";
+    if (const auto at = line.find(named_year); at != std::string::npos) line.erase(at);
+    std::vector<long> figures;
+    for (std::size_t i = 0; i < line.size();) {
+        if (!std::isdigit(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
+        figures.push_back(std::stol(line.substr(i, end - i)));
+        i = end;
+    }
+    return figures;
+}
+
+std::vector<long> figures_for(const std::string& typed, std::chrono::year_month_day today) {
+    return figures_of(result_of(run_session(typed + " q", today).output));
+}
+
+// On 31 December 1997 each key for the current day must agree, figure
+// by figure, with its New Year's Eve counterpart, for every birth date the
+// dialogue accepts.
+TEST(CurrentDayOnNewYearsEve, AgreesWithNewYearsEveForEveryBirthDate) {
+    using namespace std::chrono;
+    const year_month_day dec31 = date(1997, 12, 31);
+    for (sys_days day = sys_days{year{1900} / January / 1}; day <= sys_days{dec31}; day += days{1}) {
+        const year_month_day birth{day};
+        if (birth.month() == February && birth.day() == std::chrono::day{29}) continue;  // never accepted
+        const std::string d = std::to_string(static_cast<unsigned>(birth.day()));
+        const std::string m = std::to_string(static_cast<unsigned>(birth.month()));
+        const std::string y = std::to_string(static_cast<int>(birth.year()) - 1900);
+        const std::string whole = d + " " + m + " " + y;
+        ASSERT_EQ(figures_for("a " + whole, dec31), figures_for("e " + y, dec31)) << whole;
+        ASSERT_EQ(figures_for("b " + whole, dec31), figures_for("f " + m + " " + y, dec31)) << whole;
+        ASSERT_EQ(figures_for("c " + whole, dec31), figures_for("g " + whole, dec31)) << whole;
+        ASSERT_EQ(figures_for("d " + whole, dec31), figures_for("h " + whole, dec31)) << whole;
+    }
 }
 
 }  // namespace
