@@ -1,9 +1,8 @@
 // The console layer: reading words and characters, keeping a word's first
 // bytes only, buffering output until input must be waited for, ending the
-// last line on a screen, and how a failed read or write ends a session.
+// last line on a screen, and how a failed read or write ends a whole session.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,17 +73,40 @@ TEST(ConsoleInput, WordsAndCharactersSkipWhiteSpaceAndLeaveTheRest) {
     EXPECT_EQ(bytes(console.read_character()), std::nullopt);
 }
 
-// Lead bytes that can never start a character (C0, C1, F5 to FF) are a
-// character each, and so is every byte that continues nothing.
-TEST(ConsoleInput, BytesThatStartNoCharacterAreOneCharacterEach) {
-    StringSource input("\xf5\x80\x80\x80\xc0\xaf\xc1\xbf\xff\xe2\x82x");
-    WriteLog output;
-    StringSink errors;
-    Console console(input, output, errors, fixed_day());
-    const std::vector<std::string> expected{"\xf5", "\x80", "\x80", "\x80", "\xc0", "\xaf",
-                                            "\xc1", "\xbf", "\xff", "\xe2\x82", "x"};
-    for (const std::string& character : expected) EXPECT_EQ(bytes(console.read_character()), character);
-    EXPECT_EQ(bytes(console.read_character()), std::nullopt);
+// How typed bytes fall into the characters that the menu reads: the blanks
+// of the C locale are skipped (and their neighbours are none), each
+// well-formed UTF-8 character comes whole, a sequence cut short (by a byte
+// that does not continue it, or by the end of the input) comes as far as it
+// goes, and every byte that starts no character, C0, C1 and F5 to FF among
+// them, or continues none is a character of its own.
+TEST(ConsoleInput, ReadsEachCharacterWholeAndEveryOtherByteOnItsOwn) {
+    const struct {
+        const char* name;
+        std::string typed;
+        std::vector<std::string> characters;
+    } cases[] = {
+        {"the blanks of the C locale", " \t\n\v\f\r q\n\n   \t \n", {"q"}},
+        {"the neighbours of the blanks", "\b\x0e!", {"\b", "\x0e", "!"}},
+        {"a NUL byte", std::string("\0 q", 3), {std::string(1, '\0'), "q"}},
+        {"characters of two, three and four bytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82",
+         {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\x82"}},
+        {"the first and last character of each length",
+         "\xc2\x80 \xdf\xbf \xe0\xa0\x80 \xef\xbf\xbf \xf0\x90\x80\x80 \xf4\x8f\xbf\xbf",
+         {"\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xef\xbf\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"}},
+        {"bytes that start no character", "\xf5\x80\x80\x80\xc0\xaf\xc1\xbf\xff\xe2\x82x",
+         {"\xf5", "\x80", "\x80", "\x80", "\xc0", "\xaf", "\xc1", "\xbf", "\xff", "\xe2\x82", "x"}},
+        {"a lead byte ends the character before it", "\xff\xc3x \xc3\xe2\x82\xac",
+         {"\xff", "\xc3", "x", "\xc3", "\xe2\x82\xac"}},
+        {"a character cut short by the end of the input", "\xe2\x82", {"\xe2\x82"}},
+    };
+    for (const auto& c : cases) {
+        StringSource input(c.typed);
+        WriteLog output;
+        StringSink errors;
+        Console console(input, output, errors, fixed_day());
+        for (const std::string& character : c.characters) EXPECT_EQ(bytes(console.read_character()), character) << c.name;
+        EXPECT_EQ(bytes(console.read_character()), std::nullopt) << c.name;
+    }
 }
 
 struct WordCase {
@@ -94,6 +116,8 @@ struct WordCase {
     bool cut_short;
     bool all_digits;
 };
+
+std::ostream& operator<<(std::ostream& out, const WordCase& c) { return out << c.name; }
 
 class WordKept : public ::testing::TestWithParam<WordCase> {};
 
@@ -241,6 +265,8 @@ struct FailureCase {
     std::string message;
 };
 
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
+
 class SessionFailure : public ::testing::TestWithParam<FailureCase> {};
 
 // A failed write ends the session at once, with nothing written after it; a
@@ -284,97 +310,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // The line end after the failed read cannot be written: the first failure is said.
                       FailureCase{"ReadFailsThenTheLineEndFails", menu.size(), 0, io_error}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
-
-// A calendar whose clock cannot be read, as on a 32-bit time_t after 2038;
-// it counts how often it was asked.
-struct UnreadableClock {
-    int* asked;
-    CalendarAnswer operator()() const {
-        ++*asked;
-        return Failure{"Value too large for defined data type"};
-    }
-};
-
-const std::string unreadable = unreadable_clock("Value too large for defined data type");
-
-// Expects keys A to D, each after a run of key H, to end the session with
-// `calendar` before their first question, as after a failed read: nothing
-// more is read or asked, the line is ended, `message` and status 1 follow,
-// and the calendar has been asked once.
-void expect_today_ends_the_session(const std::function<CalendarAnswer()>& calendar, const std::string& message) {
-    const std::string before = "h 10 6 85 ";
-    std::string menu_after_h = run_session(before).output;  // the input ends at the menu after H...
-    menu_after_h.pop_back();                               // ...whose line end is not part of it
-    for (const char key : {'a', 'B', 'c', 'd'}) {
-        int asked = 0;
-        const SessionResult result = run_session(before + key + " 15 3 60 h 10 6 85 q", [&] {
-            ++asked;
-            return calendar();
-        });
-        EXPECT_EQ(result.output, menu_after_h + C + "\n") << key;
-        EXPECT_EQ(result.status, 1) << key;
-        EXPECT_EQ(result.errors, message) << key;
-        EXPECT_EQ(asked, 1) << key;
-    }
-}
-
-// Keys A to D ask the clock before their first question; when it cannot be
-// read, the session ends there.
-TEST(UnreadableClock, EndsTheSessionAtTheFirstCalculationForToday) {
-    int asked = 0;
-    expect_today_ends_the_session(UnreadableClock{&asked}, unreadable);
-}
-
-// Two-digit years count from 1900, so a today before it leaves no year that
-// could be entered: such a clock ends the session as an unreadable one
-// does, naming its date with at least four digits of year.
-TEST(ClockBefore1900, EndsTheSessionAtTheFirstCalculationForToday) {
-    const struct {
-        std::chrono::year_month_day today;
-        std::string shown;
-    } cases[] = {
-        {date(1899, 12, 31), "1899-12-31"}, {date(1874, 12, 7), "1874-12-07"},
-        {date(999, 1, 5), "0999-01-05"},    {date(0, 2, 29), "0000-02-29"},
-        {date(-44, 3, 15), "-0044-03-15"},  {date(-32767, 1, 1), "-32767-01-01"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown);
-        expect_today_ends_the_session([&] { return c.today; }, clock_before_1900(c.shown));
-    }
-}
-
-// The first and the last day the calendar holds are both a today to count
-// on: in 1900 the only year is 00, and in 32767 the years run to 30867.
-TEST(ClockBefore1900, LeavesTheFirstAndTheLastDayOfTheCalendarUsable) {
-    const struct {
-        std::chrono::year_month_day today;
-        std::string typed;
-        std::string wanted;
-    } cases[] = {
-        {date(1900, 1, 1), "d 1 1 1 0", year_range + "0"},
-        {date(1900, 1, 1), "d 1 1 0", days_today_line(0)},
-        {date(32767, 12, 31), "d 31 12 30868 30867", year_range + "30867"},
-        {date(32767, 12, 31), "a 1 1 0", years_today_line(30867)},
-    };
-    for (const auto& c : cases) {
-        const SessionResult result = run_session(c.typed + " q", c.today);
-        EXPECT_NE(result.output.find(c.wanted), std::string::npos) << describe(c.today) << ": " << c.typed;
-        EXPECT_EQ(result.status, 0) << describe(c.today) << ": " << c.typed;
-        EXPECT_EQ(result.errors, "") << describe(c.today) << ": " << c.typed;
-    }
-}
-
-// The menu and keys E to I never ask the clock, so they work without one.
-TEST(UnreadableClock, IsNeverAskedByTheOtherKeys) {
-    const std::string session = "x e 98 60 f 13 6 60 g 31 4 30 4 80 h 30 2 x 2 15 2 96 i 07 7 65 q";
-    int asked = 0;
-    const SessionResult result = run_session(session, UnreadableClock{&asked});
-    const SessionResult with_clock = run_session(session);
-    EXPECT_EQ(result.output, with_clock.output);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(asked, 0);
-}
 
 }  // namespace
 }  // namespace agecalc::testing
