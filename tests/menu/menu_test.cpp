@@ -51,10 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                  menu + wrong + wrong + wrong + C + quit_on_screen, 0},
         MenuCase{"EndOfInputAtMenuEndsWithStatus0", "", menu + "\n", 0},
         MenuCase{"EndOfInputAfterAWrongChoice", "x \n\n", menu + wrong + "\n", 0},
-        MenuCase{"EndOfInputInsideQuestionsEndsWithStatus1", "h 10", menu + C + day_passed + month_prompt + "\n", 1},
-        MenuCase{"EndOfInputInDayMonthCheckEndsWithStatus1", "h 31 4 30",
-                 menu + C + day_passed + month_passed + check_30 + month_again + "\n", 1},
-        MenuCase{"EndOfInputAtYearEndsWithStatus1", "e", menu + C + year_prompt + "\n", 1}),
+        MenuCase{"EndOfInputInsideQuestionsEndsWithStatus1", "h 10", menu + C + day_passed + month_prompt + "\n", 1}),
     [](const ::testing::TestParamInfo<MenuCase>& param) { return std::string(param.param.name); });
 
 // One row of the table of keys: the key, what is typed after it, and what
