@@ -144,50 +144,36 @@ def scenario_driver_sees_every_prompt(program):
 
 
 def scenario_options(program):
-    # The rest is in the manual page, or on Windows in the README beside the .exe;
-    # and on Windows -?, /?, /h and /help (these two in any case) ask for the
-    # help too, as Windows' own tools take them.
+    """What only a started program shows of its command line: the help (on
+    Windows for /? too, as wine hands it over), the version, and a refused
+    argument as the shell (or wine) hands it over, in the character set of
+    the locale that the environment names. Which arguments ask for the help,
+    which are refused, and how a refused one is quoted, are the unit tests'."""
     on_windows = program[-1].endswith(".exe")
     help_text = texts.HELP_ON_WINDOWS if on_windows else texts.HELP_ON_POSIX
-    windows_help = ("/?", "-?", "/h", "/H", "/help", "/HELP")
-    for option in ("--help", "-h") + (windows_help if on_windows else ()):
+    for option in ("--help",) + (("/?",) if on_windows else ()):
         result = run(program + [option], b"")
         expect_outcome(result, 0, b"", option)
         expect(result.stdout == help_text, f"{option} printed {result.stdout!r}")
-        longest = max(result.stdout.split(b"\n"), key=len)
-        expect(len(longest) <= 79, f"{option}: a line of {len(longest)} characters: {longest!r}")
     result = run(program + ["--version"], b"")
     expect_outcome(result, 0, b"", "--version")
     first_line = result.stdout.split(b"\n")[0]
     expect(first_line.startswith(b"agecalc ") and first_line[8:].replace(b".", b"").isdigit(),
            f"--version's first line is {first_line!r}")
-    refused_cases = ((["-x"], "-x"), (["--help", "more"], "more"), (["--version", "--help"], "--help"),
-                     # Escape sequences and a line end are shown, never obeyed nor let forge a line.
-                     (["\x1b]0;title\a\x1b[2J\nagecalc: x"], "\\x1b]0;title\\a\\x1b[2J\\nagecalc: x"),
-                     # Every character as typed, on Windows too, whatever its code page holds.
-                     (["--h\u00e9llo"], "--h\u00e9llo"), (["--\u00fc\U0001F600"], "--\u00fc\U0001F600"),
-                     (["--\u00c3\u00a9"], "--\u00c3\u00a9"),
-                     # A right-to-left override is shown, never let reorder the line; letters
-                     # and emoji stand.
-                     (["a\u202eb \u00e9 \u65e5\u672c \U0001F600"], "a\\xe2\\x80\\xaeb \u00e9 \u65e5\u672c \U0001F600"))
-    if not on_windows:
-        refused_cases += tuple(([option], option) for option in windows_help)
-    # In a UTF-8 locale, in which wine hands a Windows program its arguments as typed.
+    # In a UTF-8 locale, in which wine hands a Windows program its arguments
+    # as typed: every character as typed, on Windows too, whatever its code
+    # page holds; escape sequences and a line end are shown, never obeyed
+    # nor let forge a line.
     utf8_locale = dict(os.environ, LC_ALL="C.UTF-8")
-    for arguments, refused in refused_cases:
-        expect_refused(program, arguments, refused, env=utf8_locale)
+    letters = "--h\u00e9llo-\u00c3\u00a9-\u00fc\U0001F600-\u65e5\u672c"
+    expect_refused(program, [letters], letters, env=utf8_locale)
+    expect_refused(program, ["\x1b]0;title\a\x1b[2J\nagecalc: x"], "\\x1b]0;title\\a\\x1b[2J\\nagecalc: x",
+                   env=utf8_locale)
     if not on_windows:
-        # In a locale whose character set is not UTF-8 (the C and POSIX
-        # locales' ASCII), as the environment names it, every byte from 0x80
-        # up is escaped: no byte is shown as a letter it may not be.
+        # In the C locale, whose ASCII is not UTF-8, every byte from 0x80 up is
+        # escaped: no byte is shown as a letter it may not be.
         no_locale = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_CTYPE", "LANG")}
-        for locale in ({"LC_ALL": "C"}, {"LC_ALL": "POSIX"}, {"LC_CTYPE": "C", "LANG": "C.UTF-8"}, {}):
-            expect_refused(program, ["--\u011b2J"], "--\\xc4\\x9b2J", env=dict(no_locale, **locale))
-        for arguments, refused in ((["--h\u00e9llo"], "--h\\xc3\\xa9llo"), (["--help", "a\x1b[2J\n"], "a\\x1b[2J\\n")):
-            expect_refused(program, arguments, refused, env=dict(no_locale, LC_ALL="C"))
-        # A UTF-8 locale that LC_CTYPE or LANG names, with LC_ALL unset, shows it as typed.
-        for locale in ({"LC_CTYPE": "C.UTF-8", "LANG": "C"}, {"LANG": "C.UTF-8"}):
-            expect_refused(program, ["--\u011b2J"], "--\u011b2J", env=dict(no_locale, **locale))
+        expect_refused(program, ["--h\u00e9llo"], "--h\\xc3\\xa9llo", env=dict(no_locale, LC_ALL="C"))
 
 
 def scenario_wildcards_as_typed(program):

@@ -25,12 +25,11 @@ DEADLINE = 10.0
 MENU = texts.MENU_LINES
 WRONG = texts.WRONG_LINE
 MENU_END = MENU[-1]
-# The last line of each question's prompt, after which the answer is typed;
-# every line of the prompts; and the Windows help's lines.
+# The last line of each question's prompt, after which the answer is typed,
+# and every line of the prompts.
 ANSWER_PROMPT = texts.screen_lines(texts.DAY_PROMPT)[-1]
 PROMPT_LINES = {line for prompt in (texts.DAY_PROMPT, texts.MONTH_PROMPT, texts.YEAR_PROMPT)
                 for line in texts.screen_lines(prompt) if line}
-HELP_LINES = texts.screen_lines(texts.HELP_ON_WINDOWS)
 
 
 def line_of(text):
@@ -211,19 +210,16 @@ def scenario_quit(agecalc):
 
 
 def scenario_end_of_input(agecalc):
-    for keys, status_wanted in (([], 0), (["h", "10"], 1)):
-        terminal = Terminal(agecalc)
-        try:
-            terminal.wait_for("the menu", menu_is_shown)
-            for key in keys:
-                terminal.type(key)
-            if keys:
-                terminal.wait_for_text(texts.screen_lines(texts.MONTH_PROMPT)[2])
-            terminal.control_d()
-            status = terminal.wait_for_exit()
-            expect(status == status_wanted, f"Ctrl-D after {keys}: status {status_wanted}, not {status}")
-        finally:
-            terminal.close()
+    """Ctrl-D at the start of a line ends the input, here at the menu, with
+    status 0 (the status at each point of a session is the unit tests')."""
+    terminal = Terminal(agecalc)
+    try:
+        terminal.wait_for("the menu", menu_is_shown)
+        terminal.control_d()
+        status = terminal.wait_for_exit()
+        expect(status == 0, f"Ctrl-D at the menu: status 0, not {status}")
+    finally:
+        terminal.close()
 
 
 def scenario_dumb_terminal_is_not_cleared(agecalc):
@@ -267,34 +263,22 @@ def scenario_typed_characters_are_one_choice_each(agecalc):
 
 def scenario_arguments_as_typed(agecalc):
     """A refused argument is shown as it was typed, whatever its characters
-    (on Windows, whatever the console's code page), with status 2; on
-    Windows /? shows the help, with status 0."""
-    on_windows = agecalc[-1].endswith(".exe")
-    arguments = ["--h\u00e9llo", "--\u00c3\u00a9"]
+    (on Windows, whatever the console's code page), with status 2."""
+    argument = "--h\u00e9llo-\u00c3\u00a9"
     # Wine's console on a terminal (wine 8) draws each half of a surrogate
     # pair as U+FFFD, whatever a program writes; window_console_test.py
     # finds the pair whole in the console's own buffer.
-    if not on_windows:
-        arguments.append("--\u00fc\U0001F600")
-    for argument in arguments:
-        terminal = Terminal([*agecalc, argument], env={"LC_ALL": "C.UTF-8"})
-        try:
-            status = terminal.wait_for_exit()
-            screen = terminal.screen()
-        finally:
-            terminal.close()
-        expect(screen[:2] == texts.screen_lines(texts.unrecognized_argument(argument))[:2], f"{argument!r} as typed",
-               screen)
-        expect(status == 2, f"{argument!r}: exit status 2, not {status}")
-    if on_windows:
-        terminal = Terminal([*agecalc, "/?"])
-        try:
-            status = terminal.wait_for_exit()
-            screen = terminal.screen()
-        finally:
-            terminal.close()
-        expect(screen[:len(HELP_LINES)] == HELP_LINES, "/? shows the help", screen)
-        expect(status == 0, f"/?: exit status 0, not {status}")
+    if not agecalc[-1].endswith(".exe"):
+        argument += "-\u00fc\U0001F600"
+    terminal = Terminal([*agecalc, argument], env={"LC_ALL": "C.UTF-8"})
+    try:
+        status = terminal.wait_for_exit()
+        screen = terminal.screen()
+    finally:
+        terminal.close()
+    expect(screen[:2] == texts.screen_lines(texts.unrecognized_argument(argument))[:2], f"{argument!r} as typed",
+           screen)
+    expect(status == 2, f"{argument!r}: exit status 2, not {status}")
 
 
 def wait_for_file_text(path, text):

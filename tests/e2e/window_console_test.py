@@ -143,18 +143,13 @@ def scenario_screens(program):
 
 def scenario_arguments_as_typed(program):
     """A refused argument is shown as it was typed, whatever its characters,
-    and /? shows the help."""
-    for argument in ("--h\u00e9llo", "--\u00fc\U0001F600", "--\u00c3\u00a9"):
-        refusal = texts.screen_lines(texts.unrecognized_argument(argument))[:2]
-        screens, status = screens_in_window_console(program, [argument], [("", refusal[1])])
-        lines = screens[0][0]
-        expect(lines[:2] == refusal, f"{argument!r} as typed", lines)
-        expect(status == 2, f"{argument!r}: exit status 2, not {status}")
-    help_lines = texts.screen_lines(texts.HELP_ON_WINDOWS)
-    screens, status = screens_in_window_console(program, ["/?"], [("", help_lines[-2])])
+    a pair of UTF-16 surrogates among them."""
+    argument = "--h\u00e9llo-\u00fc\U0001F600-\u00c3\u00a9"
+    refusal = texts.screen_lines(texts.unrecognized_argument(argument))[:2]
+    screens, status = screens_in_window_console(program, [argument], [("", refusal[1])])
     lines = screens[0][0]
-    expect(lines[:len(help_lines)] == help_lines, "/? shows the help", lines)
-    expect(status == 0, f"/?: exit status 0, not {status}")
+    expect(lines[:2] == refusal, f"{argument!r} as typed", lines)
+    expect(status == 2, f"{argument!r}: exit status 2, not {status}")
 
 
 def missing_tool(name):
