@@ -104,7 +104,9 @@ TEST(ConsoleInput, ReadsEachCharacterWholeAndEveryOtherByteOnItsOwn) {
         WriteLog output;
         StringSink errors;
         Console console(input, output, errors, fixed_day());
-        for (const std::string& character : c.characters) EXPECT_EQ(bytes(console.read_character()), character) << c.name;
+        for (const std::string& character : c.characters) {
+            EXPECT_EQ(bytes(console.read_character()), character) << c.name;
+        }
         EXPECT_EQ(bytes(console.read_character()), std::nullopt) << c.name;
     }
 }

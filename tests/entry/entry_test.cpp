@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DayMonthLoop, Dialogue,
     ::testing::Values(
+        DialogueCase{"ThirtiethOfAThirtyDayMonth", whole_date_by_eve, "30 4 85", whole_date_passed,
+                     Handed{"30", 30, 4, 85}},
         DialogueCase{"ThirtyFirstOfAThirtyDayMonth", whole_date_by_eve, "31 4 30 4 85",
                      day_passed + month_passed + check_30 + month_again + "\n" + year_passed,
                      Handed{"30", 30, 4, 85}},

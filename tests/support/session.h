@@ -2,6 +2,7 @@
 // captures what it writes. Clearing the screen shows as "[CLS]".
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
