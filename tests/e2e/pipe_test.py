@@ -52,14 +52,12 @@ def expect_outcome(result, status, errors, what):
 
 
 def scenario_no_escape_codes(program):
-    for term in ("xterm", "dumb", None):
-        env = {k: v for k, v in os.environ.items() if k != "TERM"}
-        if term:
-            env["TERM"] = term
-        result = run(program, LONG_SESSION, env=env)
-        expect_outcome(result, 0, b"", f"the long session with TERM={term}")
-        expect(ESCAPE not in result.stdout, f"escape codes in piped output with TERM={term}")
-        expect(result.stdout.endswith(QUIT_TEXT), f"the long session did not end with the quit text (TERM={term})")
+    """Piped output holds no escape codes, even where TERM names a terminal
+    that could be cleared (which output is a screen is the unit tests')."""
+    result = run(program, LONG_SESSION, env=dict(os.environ, TERM="xterm"))
+    expect_outcome(result, 0, b"", "the long session with TERM=xterm")
+    expect(ESCAPE not in result.stdout, "escape codes in piped output with TERM=xterm")
+    expect(result.stdout.endswith(QUIT_TEXT), "the long session did not end with the quit text")
 
 
 # A session that reads no clock: every build, on every system, writes the same bytes for it.
