@@ -1,9 +1,8 @@
 // The console layer: reading words and characters, keeping a word's first
 // bytes only, buffering output until input must be waited for, ending the
-// last line on a screen, and how a failed read or write ends a session.
+// last line on a screen, and how a failed read or write ends a whole session.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -74,17 +73,42 @@ TEST(ConsoleInput, WordsAndCharactersSkipWhiteSpaceAndLeaveTheRest) {
     EXPECT_EQ(bytes(console.read_character()), std::nullopt);
 }
 
-// Lead bytes that can never start a character (C0, C1, F5 to FF) are a
-// character each, and so is every byte that continues nothing.
-TEST(ConsoleInput, BytesThatStartNoCharacterAreOneCharacterEach) {
-    StringSource input("\xf5\x80\x80\x80\xc0\xaf\xc1\xbf\xff\xe2\x82x");
-    WriteLog output;
-    StringSink errors;
-    Console console(input, output, errors, fixed_day());
-    const std::vector<std::string> expected{"\xf5", "\x80", "\x80", "\x80", "\xc0", "\xaf",
-                                            "\xc1", "\xbf", "\xff", "\xe2\x82", "x"};
-    for (const std::string& character : expected) EXPECT_EQ(bytes(console.read_character()), character);
-    EXPECT_EQ(bytes(console.read_character()), std::nullopt);
+// How typed bytes fall into the characters that the menu reads: the blanks
+// of the C locale are skipped (and their neighbours are none), each
+// well-formed UTF-8 character comes whole, a sequence cut short (by a byte
+// that does not continue it, or by the end of the input) comes as far as it
+// goes, and every byte that starts no character, C0, C1 and F5 to FF among
+// them, or continues none is a character of its own.
+TEST(ConsoleInput, ReadsEachCharacterWholeAndEveryOtherByteOnItsOwn) {
+    const struct {
+        const char* name;
+        std::string typed;
+        std::vector<std::string> characters;
+    } cases[] = {
+        {"the blanks of the C locale", " \t\n\v\f\r q\n\n   \t \n", {"q"}},
+        {"the neighbours of the blanks", "\b\x0e!", {"\b", "\x0e", "!"}},
+        {"a NUL byte", std::string("\0 q", 3), {std::string(1, '\0'), "q"}},
+        {"characters of two, three and four bytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82",
+         {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\x82"}},
+        {"the first and last character of each length",
+         "\xc2\x80 \xdf\xbf \xe0\xa0\x80 \xef\xbf\xbf \xf0\x90\x80\x80 \xf4\x8f\xbf\xbf",
+         {"\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xef\xbf\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"}},
+        {"bytes that start no character", "\xf5\x80\x80\x80\xc0\xaf\xc1\xbf\xff\xe2\x82x",
+         {"\xf5", "\x80", "\x80", "\x80", "\xc0", "\xaf", "\xc1", "\xbf", "\xff", "\xe2\x82", "x"}},
+        {"a lead byte ends the character before it", "\xff\xc3x \xc3\xe2\x82\xac",
+         {"\xff", "\xc3", "x", "\xc3", "\xe2\x82\xac"}},
+        {"a character cut short by the end of the input", "\xe2\x82", {"\xe2\x82"}},
+    };
+    for (const auto& c : cases) {
+        StringSource input(c.typed);
+        WriteLog output;
+        StringSink errors;
+        Console console(input, output, errors, fixed_day());
+        for (const std::string& character : c.characters) {
+            EXPECT_EQ(bytes(console.read_character()), character) << c.name;
+        }
+        EXPECT_EQ(bytes(console.read_character()), std::nullopt) << c.name;
+    }
 }
 
 struct WordCase {
@@ -101,7 +125,7 @@ class WordKept : public ::testing::TestWithParam<WordCase> {};
 
 // A word keeps its first 64 bytes, and remembers whether it ran on and
 // whether all of it, what ran on included, was digits.
-TEST_P(WordKept, KeepsTheFirst64BytesAndWhatTheRestWas) {
+TEST_P(WordKept, Keeps64BytesAndWhatTheRestWas) {
     const WordCase& c = GetParam();
     StringSource input(c.typed + " next");
     WriteLog output;
@@ -184,7 +208,7 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
         for (const std::string& last : {std::string("open line"), std::string("ended line\n"), std::string(),
                                        std::string(2 * 64 * 1024, '.')}) {
             StringSource input("");
-            StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>("[CLS]") : std::nullopt);
+            StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>(cls) : std::nullopt);
             DumbTerminal dumb_terminal;
             ByteSink& output = kind == Kind::dumb_terminal ? static_cast<ByteSink&>(dumb_terminal) : pipe_or_screen;
             StringSink errors;
@@ -193,7 +217,7 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
             console.clear_screen();
             console.write(last);
             EXPECT_EQ(console.close(0), 0);
-            const std::string cleared = kind == Kind::screen ? "[CLS]" : "";
+            const std::string cleared = kind == Kind::screen ? C : "";
             const bool ends_line = kind != Kind::pipe && !last.empty() && last.back() != '\n';
             const std::string& text = kind == Kind::dumb_terminal ? dumb_terminal.text : pipe_or_screen.text();
             EXPECT_EQ(text, last + cleared + last + (ends_line ? "\n" : "")) << static_cast<int>(kind) << " " << last;
@@ -218,7 +242,7 @@ TEST(ConsoleOutput, EndOfInputEndsTheLineUnlessItHasEndedTheScreensLine) {
     };
     for (const auto& c : cases) {
         ChunkSource input({"a\n"}, c.end_ends_line);
-        StringSink output(c.screen ? std::optional<std::string>("[CLS]") : std::nullopt);
+        StringSink output(c.screen ? std::optional<std::string>(cls) : std::nullopt);
         StringSink errors;
         Console console(input, output, errors, fixed_day());
         console.write("Enter choice:");
@@ -283,7 +307,7 @@ class SessionFailure : public ::testing::TestWithParam<FailureCase> {};
 // A failed write ends the session at once, with nothing written after it; a
 // failed read ends it after writing what was pending. Either is said on the
 // error sink, and the status is 1.
-TEST_P(SessionFailure, EndsTheSessionWithTheMessageAndStatus1) {
+TEST_P(SessionFailure, EndsItWithStatus1AndSaysWhy) {
     const FailureCase& c = GetParam();
     const SessionResult whole = run_session(long_session);
     StringSource input(long_session, c.read_fails_after);
@@ -303,8 +327,8 @@ TEST_P(SessionFailure, EndsTheSessionWithTheMessageAndStatus1) {
     }
 }
 
-const std::string no_space = "agecalc: write error: No space left on device\n";
-const std::string io_error = "agecalc: read error: Input/output error\n";
+const std::string no_space = write_error("No space left on device");
+const std::string io_error = read_error("Input/output error");
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SessionFailure,
@@ -319,100 +343,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"ReadFailsAtTheMenu", never, 12, io_error},
                       FailureCase{"WriteFailsBeforeReadWould", 50, 0, no_space},
                       // The line end after the failed read cannot be written: the first failure is said.
-                      FailureCase{"ReadFailsThenTheLastLineEndCannotBeWritten", menu.size(), 0, io_error}),
+                      FailureCase{"ReadFailsThenTheLineEndFails", menu.size(), 0, io_error}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
-
-// A calendar whose clock cannot be read, as on a 32-bit time_t after 2038;
-// it counts how often it was asked.
-struct UnreadableClock {
-    int* asked;
-    CalendarAnswer operator()() const {
-        ++*asked;
-        return Failure{"Value too large for defined data type"};
-    }
-};
-
-const std::string unreadable_clock = "agecalc: cannot read the clock: Value too large for defined data type\n";
-
-// Expects keys A to D, each after a run of key H, to end the session with
-// `calendar` before their first question, as after a failed read: nothing
-// more is read or asked, the line is ended, `message` and status 1 follow,
-// and the calendar has been asked once.
-void expect_today_ends_the_session(const std::function<CalendarAnswer()>& calendar, const std::string& message) {
-    const std::string before = "h 10 6 85 ";
-    std::string menu_after_h = run_session(before).output;  // the input ends at the menu after H...
-    menu_after_h.pop_back();                               // ...whose line end is not part of it
-    for (const char key : {'a', 'B', 'c', 'd'}) {
-        int asked = 0;
-        const SessionResult result = run_session(before + key + " 15 3 60 h 10 6 85 q", [&] {
-            ++asked;
-            return calendar();
-        });
-        EXPECT_EQ(result.output, menu_after_h + std::string(cls) + "\n") << key;
-        EXPECT_EQ(result.status, 1) << key;
-        EXPECT_EQ(result.errors, message) << key;
-        EXPECT_EQ(asked, 1) << key;
-    }
-}
-
-// Keys A to D ask the clock before their first question; when it cannot be
-// read, the session ends there.
-TEST(UnreadableClock, EndsTheSessionAtTheFirstCalculationForToday) {
-    int asked = 0;
-    expect_today_ends_the_session(UnreadableClock{&asked}, unreadable_clock);
-}
-
-// Two-digit years count from 1900, so a today before it leaves no year that
-// could be entered: such a clock ends the session as an unreadable one
-// does, naming its date with at least four digits of year.
-TEST(ClockBefore1900, EndsTheSessionAtTheFirstCalculationForToday) {
-    const struct {
-        std::chrono::year_month_day today;
-        std::string shown;
-    } cases[] = {
-        {date(1899, 12, 31), "1899-12-31"}, {date(1874, 12, 7), "1874-12-07"},
-        {date(999, 1, 5), "0999-01-05"},    {date(0, 2, 29), "0000-02-29"},
-        {date(-44, 3, 15), "-0044-03-15"},  {date(-32767, 1, 1), "-32767-01-01"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.shown);
-        expect_today_ends_the_session([&] { return c.today; },
-                                      "agecalc: cannot use the clock: its date " + c.shown + " is before 1900\n");
-    }
-}
-
-// The first and the last day the calendar holds are both a today to count
-// on: in 1900 the only year is 00, and in 32767 the years run to 30867.
-TEST(ClockBefore1900, LeavesTheFirstAndTheLastDayOfTheCalendarUsable) {
-    const struct {
-        std::chrono::year_month_day today;
-        std::string typed;
-        std::string wanted;
-    } cases[] = {
-        {date(1900, 1, 1), "d 1 1 1 0", year_range + "0"},
-        {date(1900, 1, 1), "d 1 1 0", "\n\n You are 0 day(s) old.\n"},
-        {date(32767, 12, 31), "d 31 12 30868 30867", year_range + "30867"},
-        {date(32767, 12, 31), "a 1 1 0", "\n\n   You are now 30867 years old.\n"},
-    };
-    for (const auto& c : cases) {
-        const SessionResult result = run_session(c.typed + " q", c.today);
-        EXPECT_NE(result.output.find(c.wanted), std::string::npos) << describe(c.today) << ": " << c.typed;
-        EXPECT_EQ(result.status, 0) << describe(c.today) << ": " << c.typed;
-        EXPECT_EQ(result.errors, "") << describe(c.today) << ": " << c.typed;
-    }
-}
-
-// The menu and keys E to I never ask the clock, so they work without one.
-TEST(UnreadableClock, IsNeverAskedByTheOtherKeys) {
-    const std::string session = "x e 98 60 f 13 6 60 g 31 4 30 4 80 h 30 2 x 2 15 2 96 i 07 7 65 q";
-    int asked = 0;
-    const SessionResult result = run_session(session, UnreadableClock{&asked});
-    const SessionResult with_clock = run_session(session);
-    EXPECT_EQ(result.output, with_clock.output);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(asked, 0);
-}
 
 }  // namespace
 }  // namespace agecalc::testing

@@ -14,11 +14,9 @@ struct PeriodCase {
     long days;
 };
 
-std::ostream& operator<<(std::ostream& out, const PeriodCase& c) { return out << describe(c.from) << " to " << describe(c.to); }
-
 class PeriodBetween : public ::testing::TestWithParam<PeriodCase> {};
 
-TEST_P(PeriodBetween, CountsCompletedYearsMonthsAndDays) {
+TEST_P(PeriodBetween, CountsYearsMonthsAndDays) {
     const PeriodCase& c = GetParam();
     EXPECT_EQ(period_between(c.from, c.to), c.period);
     EXPECT_EQ(days_between(c.from, c.to), c.days);
@@ -44,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         PeriodCase{date(1999, 3, 31), date(2000, 2, 29), {0, 10, 29}, 335},
         // A birthday still to come this year, on a later and an earlier day of the month.
         PeriodCase{date(1960, 6, 10), date(1997, 3, 15), {36, 9, 5}, 13427},
-        PeriodCase{date(1960, 3, 16), date(1997, 3, 15), {36, 11, 27}, 13513}));
+        PeriodCase{date(1960, 3, 16), date(1997, 3, 15), {36, 11, 27}, 13513}),
+    [](const ::testing::TestParamInfo<PeriodCase>& param) {
+        return "From_" + name_of(param.param.from) + "_to_" + name_of(param.param.to);
+    });
 
 TEST(DaysInCommonYearMonth, FebruaryHas28AndNoOtherValueIsAMonth) {
     EXPECT_EQ(days_in_common_year_month(1), 31);

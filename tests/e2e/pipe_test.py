@@ -21,13 +21,14 @@ import threading
 import time
 
 import scenarios
+import texts
 from scenarios import Failure, Skipped, end_group, named_scenarios, run_named_scenario, start
 
 # One session that visits every key, every kind of message and the day/month loop.
 LONG_SESSION = (b"x a 15 3 60 b 20 1 60 c 16 3 60 d 10 6 85 e 98 60 f 13 6 60 "
                 b"g 31 4 30 4 80 h 30 2 x 2 15 2 96 i 07 7 65 \xc3\xa9 q")
-QUIT_TEXT = b"\n\n\n Please press and hold 'Alt' buton\n then press 'F4' buton to exit..."
-MENU_END = b"\n Enter choice:"
+QUIT_TEXT = texts.QUIT
+MENU_END = texts.MENU_END
 ESCAPE = b"\x1b"
 SLOWER = 10 if len(sys.argv) > 3 else 1  # under an emulator
 
@@ -52,14 +53,12 @@ def expect_outcome(result, status, errors, what):
 
 
 def scenario_no_escape_codes(program):
-    for term in ("xterm", "dumb", None):
-        env = {k: v for k, v in os.environ.items() if k != "TERM"}
-        if term:
-            env["TERM"] = term
-        result = run(program, LONG_SESSION, env=env)
-        expect_outcome(result, 0, b"", f"the long session with TERM={term}")
-        expect(ESCAPE not in result.stdout, f"escape codes in piped output with TERM={term}")
-        expect(result.stdout.endswith(QUIT_TEXT), f"the long session did not end with the quit text (TERM={term})")
+    """Piped output holds no escape codes, even where TERM names a terminal
+    that could be cleared (which output is a screen is the unit tests')."""
+    result = run(program, LONG_SESSION, env=dict(os.environ, TERM="xterm"))
+    expect_outcome(result, 0, b"", "the long session with TERM=xterm")
+    expect(ESCAPE not in result.stdout, "escape codes in piped output with TERM=xterm")
+    expect(result.stdout.endswith(QUIT_TEXT), "the long session did not end with the quit text")
 
 
 # A session that reads no clock: every build, on every system, writes the same bytes for it.
@@ -128,8 +127,8 @@ def scenario_driver_sees_every_prompt(program):
     process = start(program, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     output = Output(process)
     try:
-        steps = [(MENU_END, b"h\n"), (b"'DAY' of birth", b"10\n"), (b"'MONTH' of birth", b"6\n"),
-                 (b"'YEAR' of birth", b"85\n"), (b"4587 day(s) old", b""), (MENU_END, b"q\n")]
+        steps = [(MENU_END, b"h\n"), (texts.DAY_PROMPT, b"10\n"), (texts.MONTH_PROMPT, b"6\n"),
+                 (texts.YEAR_PROMPT, b"85\n"), (texts.days_on_eve_line(4587), b""), (MENU_END, b"q\n")]
         for prompt, answer in steps:
             output.read_until(prompt)
             if answer:
@@ -144,54 +143,37 @@ def scenario_driver_sees_every_prompt(program):
 
 
 def scenario_options(program):
-    # The rest is in the manual page, or on Windows in the README beside the .exe;
-    # and on Windows -?, /?, /h and /help (these two in any case) ask for the
-    # help too, as Windows' own tools take them.
+    """What only a started program shows of its command line: the help (on
+    Windows for /? too, as wine hands it over), the version, and a refused
+    argument as the shell (or wine) hands it over, in the character set of
+    the locale that the environment names. Which arguments ask for the help,
+    which are refused, and how a refused one is quoted, are the unit tests'."""
     on_windows = program[-1].endswith(".exe")
-    where_the_rest_is = (b"README.txt, beside agecalc.exe, has the rest.\n" if on_windows
-                         else b"The manual page agecalc(1) has the rest.\n")
-    windows_help = ("/?", "-?", "/h", "/H", "/help", "/HELP")
-    for option in ("--help", "-h") + (windows_help if on_windows else ()):
+    help_text = texts.HELP_ON_WINDOWS if on_windows else texts.HELP_ON_POSIX
+    for option in ("--help",) + (("/?",) if on_windows else ()):
         result = run(program + [option], b"")
         expect_outcome(result, 0, b"", option)
-        expect(result.stdout.startswith(b"Usage: agecalc [OPTION]\n") and result.stdout.endswith(where_the_rest_is),
-               f"{option} printed {result.stdout!r}")
-        longest = max(result.stdout.split(b"\n"), key=len)
-        expect(len(longest) <= 79, f"{option}: a line of {len(longest)} characters: {longest!r}")
+        expect(result.stdout == help_text, f"{option} printed {result.stdout!r}")
     result = run(program + ["--version"], b"")
     expect_outcome(result, 0, b"", "--version")
     first_line = result.stdout.split(b"\n")[0]
     expect(first_line.startswith(b"agecalc ") and first_line[8:].replace(b".", b"").isdigit(),
            f"--version's first line is {first_line!r}")
-    for arguments, extra in ((["--help", "more"], "more"), (["--version", "--help"], "--help")):
-        expect_refused(program, arguments, extra, why="extra argument")
-    refused_cases = ((["-x"], "-x"),
-                     # Escape sequences and a line end are shown, never obeyed nor let forge a line.
-                     (["\x1b]0;title\a\x1b[2J\nagecalc: x"], "\\x1b]0;title\\a\\x1b[2J\\nagecalc: x"),
-                     # Every character as typed, on Windows too, whatever its code page holds.
-                     (["--h\u00e9llo"], "--h\u00e9llo"), (["--\u00fc\U0001F600"], "--\u00fc\U0001F600"),
-                     (["--\u00c3\u00a9"], "--\u00c3\u00a9"),
-                     # A right-to-left override is shown, never let reorder the line; letters
-                     # and emoji stand.
-                     (["a\u202eb \u00e9 \u65e5\u672c \U0001F600"], "a\\xe2\\x80\\xaeb \u00e9 \u65e5\u672c \U0001F600"))
-    if not on_windows:
-        refused_cases += tuple(([option], option) for option in windows_help)
-    # In a UTF-8 locale, in which wine hands a Windows program its arguments as typed.
+    expect_refused(program, ["--help", "--version"], "--version", texts.extra_argument)
+    # In a UTF-8 locale, in which wine hands a Windows program its arguments
+    # as typed: every character as typed, on Windows too, whatever its code
+    # page holds; escape sequences and a line end are shown, never obeyed
+    # nor let forge a line.
     utf8_locale = dict(os.environ, LC_ALL="C.UTF-8")
-    for arguments, refused in refused_cases:
-        expect_refused(program, arguments, refused, env=utf8_locale)
+    letters = "--h\u00e9llo-\u00c3\u00a9-\u00fc\U0001F600-\u65e5\u672c"
+    expect_refused(program, [letters], letters, env=utf8_locale)
+    expect_refused(program, ["\x1b]0;title\a\x1b[2J\nagecalc: x"], "\\x1b]0;title\\a\\x1b[2J\\nagecalc: x",
+                   env=utf8_locale)
     if not on_windows:
-        # In a locale whose character set is not UTF-8 (the C and POSIX
-        # locales' ASCII), as the environment names it, every byte from 0x80
-        # up is escaped: no byte is shown as a letter it may not be.
+        # In the C locale, whose ASCII is not UTF-8, every byte from 0x80 up is
+        # escaped: no byte is shown as a letter it may not be.
         no_locale = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_CTYPE", "LANG")}
-        for locale in ({"LC_ALL": "C"}, {"LC_ALL": "POSIX"}, {"LC_CTYPE": "C", "LANG": "C.UTF-8"}, {}):
-            expect_refused(program, ["--\u011b2J"], "--\\xc4\\x9b2J", env=dict(no_locale, **locale))
-        for arguments, refused in ((["--h\u00e9llo"], "--h\\xc3\\xa9llo"), (["a\x1b[2J\n"], "a\\x1b[2J\\n")):
-            expect_refused(program, arguments, refused, env=dict(no_locale, LC_ALL="C"))
-        # A UTF-8 locale that LC_CTYPE or LANG names, with LC_ALL unset, shows it as typed.
-        for locale in ({"LC_CTYPE": "C.UTF-8", "LANG": "C"}, {"LANG": "C.UTF-8"}):
-            expect_refused(program, ["--\u011b2J"], "--\u011b2J", env=dict(no_locale, **locale))
+        expect_refused(program, ["--h\u00e9llo"], "--h\\xc3\\xa9llo", env=dict(no_locale, LC_ALL="C"))
 
 
 def scenario_wildcards_as_typed(program):
@@ -205,14 +187,13 @@ def scenario_wildcards_as_typed(program):
             expect_refused(program, [argument], argument, cwd=folder)
 
 
-def expect_refused(program, arguments, refused, why="unrecognized argument", **options):
+def expect_refused(program, arguments, refused, refusal=texts.unrecognized_argument, **options):
     """Runs the program with `arguments` (and subprocess's `options`: its
     environment, its folder), and expects them refused, shown as `refused`,
-    for the reason `why`."""
+    with `refusal`'s words."""
     result = run(program + arguments, b"q", **options)
-    message = f"agecalc: {why} '{refused}'\nTry 'agecalc --help' for more information.\n"
     locale = {k: v for k, v in options.get("env", os.environ).items() if k in ("LC_ALL", "LC_CTYPE", "LANG")}
-    expect_outcome(result, 2, message.encode(), f"{ascii(arguments)} in {locale}")
+    expect_outcome(result, 2, refusal(refused), f"{ascii(arguments)} in {locale}")
     expect(result.stdout == b"", f"{arguments}: nothing on standard output, got {result.stdout[:60]!r}")
 
 
@@ -226,15 +207,15 @@ def ignore_sigpipe():
 
 
 def scenario_write_errors(program):
-    full = b"agecalc: write error: No space left on device\n"
+    full = texts.write_error(b"No space left on device")
     expect_outcome(shell('exec "$@" >/dev/full', program, b"q\n"), 1, full, "output to /dev/full")
-    expect_outcome(shell('exec "$@" >&-', program, b"q\n"), 1, b"agecalc: write error: Bad file descriptor\n",
+    expect_outcome(shell('exec "$@" >&-', program, b"q\n"), 1, texts.write_error(b"Bad file descriptor"),
                    "closed standard output")
     # Endless input and output that always fails: it must end, not spin.
     expect_outcome(shell('yes | "$@" >/dev/full', program), 1, full, "yes | agecalc >/dev/full")
     # A reader that goes away, SIGPIPE ignored (or, on Windows, absent): the write fails with EPIPE.
     status, errors = run_with_reader_that_leaves(program, sigpipe_ignored=True)
-    expect(status == 1 and errors == b"agecalc: write error: Broken pipe\n",
+    expect(status == 1 and errors == texts.write_error(b"Broken pipe"),
            f"SIGPIPE ignored, reader gone: status {status}, said {errors!r}")
 
 
@@ -332,7 +313,7 @@ def scenario_disk_fills_midway(program):
         expect(result.returncode != SMALL_DISK_NOT_MADE, f"no small disk could be made: {result.stderr!r}")
         with open(saved, "rb") as saved_file:
             written = saved_file.read()
-    expect_outcome(result, 1, b"agecalc: write error: No space left on device\n", "a disk that fills midway")
+    expect_outcome(result, 1, texts.write_error(b"No space left on device"), "a disk that fills midway")
     expect(result.stdout == b"0\n", f"the disk was left with free blocks: {result.stdout!r}")
     expect(0 < len(written) < len(whole) and written == whole[:len(written)],
            f"{len(written)} bytes on the disk, not the start of the {len(whole)}-byte output")
@@ -370,9 +351,10 @@ def scenario_read_error_in_english_in_any_language(program):
     on_windows = program[-1].endswith(".exe")
     without_locale = {k: v for k, v in os.environ.items() if not k.startswith("LC_") and k != "LANG"}
     english = shell('exec "$@" <&-', program, env=dict(without_locale, LANG="C")).stderr
-    expect(english.startswith(b"agecalc: read error: ") and english.endswith(b"\n") and english.count(b"\n") == 1
-           and len(english) > len(b"agecalc: read error: \n"), f"in the C locale, standard error is {english!r}")
-    expect(on_windows or english == b"agecalc: read error: Bad file descriptor\n",
+    told = texts.read_error(b"")[:-1]  # the line up to the system's words
+    expect(english.startswith(told) and english.endswith(b"\n") and english.count(b"\n") == 1
+           and len(english) > len(told) + 1, f"in the C locale, standard error is {english!r}")
+    expect(on_windows or english == texts.read_error(b"Bad file descriptor"),
            f"the program's own words wanted, got {english!r}")
     with tempfile.TemporaryDirectory() as locales:
         for language in LANGUAGES:
@@ -398,7 +380,7 @@ def scenario_refused_argument_with_locpath(program):
 def expect_read_error(program, command, reason):
     """Runs the program as the shell command says and expects it to fail to read for `reason`."""
     result = shell(command, program)
-    expect_outcome(result, 1, b"agecalc: read error: " + reason + b"\n", command)
+    expect_outcome(result, 1, texts.read_error(reason), command)
     # What was pending was written first: the menu, and the line end that follows the end of input.
     expect(result.stdout.endswith(MENU_END + b"\n"), f"{command}: output ends {result.stdout[-30:]!r}")
 
@@ -431,11 +413,11 @@ def scenario_non_blocking_pipes(program):
     process = start(program, stdin=read_end, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     os.close(read_end)
     time.sleep(0.2)
-    os.write(write_end, b"a 15 3 60 q")
+    os.write(write_end, b"h 10 6 85 q")
     os.close(write_end)
     output, errors = process.communicate(timeout=5 * SLOWER)
     expect(process.returncode == 0 and errors == b"", f"non-blocking input: status {process.returncode}, {errors!r}")
-    expect(b"You are now" in output and output.endswith(QUIT_TEXT), "non-blocking input: no result")
+    expect(texts.days_on_eve_line(4587) in output and output.endswith(QUIT_TEXT), "non-blocking input: no result")
 
 
 def high_water_kib(pid):
@@ -520,7 +502,7 @@ def scenario_memory_runs_out(program):
         if result.returncode == 127 and result.stdout == b"" and not result.stderr.startswith(b"agecalc: "):
             outcomes.add("cannot start")  # the loader's own words
         elif result.returncode == 1:
-            expect(result.stderr == b"agecalc: out of memory\n",
+            expect(result.stderr == texts.OUT_OF_MEMORY,
                    f"at {kib} KiB: status 1 and standard error {result.stderr[:200]!r}")
             outcomes.add("out of memory")
         else:
@@ -531,21 +513,18 @@ def scenario_memory_runs_out(program):
            f"the limits tried gave only {sorted(outcomes)}: they no longer span what the program needs")
 
 
-AFTER_TODAY = b"\n Date of birth must not be after today"
-UNREADABLE_CLOCK = b"agecalc: cannot read the clock: Value too large for defined data type\n"
+AFTER_TODAY = texts.AFTER_TODAY
+UNREADABLE_CLOCK = texts.unreadable_clock(b"Value too large for defined data type")
+DAYS_OLD_0 = texts.days_today_line(0)
 # A session that needs no today (key H), then one that does (key D).
 H_THEN_D = b"h 10 6 85 d 15 3 60 q"
-
-
-def before_1900(date):
-    return b"agecalc: cannot use the clock: its date " + date + b" is before 1900\n"
 
 
 def expect_session_ended_by_the_clock(result, errors, what):
     """Expects the H_THEN_D session to have ended at key D, before its first
     question, with `errors` and status 1, after key H had run as ever."""
     expect_outcome(result, 1, errors, what)
-    expect(b"You are 4587 day(s) old" in result.stdout and result.stdout.endswith(MENU_END + b"\n"),
+    expect(texts.days_on_eve_line(4587) in result.stdout and result.stdout.endswith(MENU_END + b"\n"),
            f"{what}: output ends {result.stdout[-60:]!r}")
 
 
@@ -578,30 +557,30 @@ def scenario_today_is_the_local_date(program):
     on_windows = program[-1].endswith(".exe")
     cases = [
         # 1997-03-16 02:00 UTC is still 15 March in New York...
-        ("America/New_York", 858477600, b"d 15 3 97 q", b"\n\n You are 0 day(s) old.\n"),
+        ("America/New_York", 858477600, b"d 15 3 97 q", DAYS_OLD_0),
         ("America/New_York", 858477600, b"d 16 3 97 15 3 97 q", AFTER_TODAY),
         # ...and 1997-03-15 20:00 UTC is already 16 March in Tokyo.
-        ("Asia/Tokyo", 858456000, b"d 16 3 97 q", b"\n\n You are 0 day(s) old.\n"),
+        ("Asia/Tokyo", 858456000, b"d 16 3 97 q", DAYS_OLD_0),
         # 2038-01-19 03:14:08 UTC, a second past the last time a signed 32-bit
         # time_t holds, is still 18 January in New York...
-        ("America/New_York", 2147483648, b"d 18 1 138 q", b"\n\n You are 0 day(s) old.\n"),
+        ("America/New_York", 2147483648, b"d 18 1 138 q", DAYS_OLD_0),
         ("America/New_York", 2147483648, b"d 19 1 138 18 1 138 q", AFTER_TODAY),
         # ...and 2106-02-07 06:28:16 UTC, past an unsigned 32-bit one, 6 February in Honolulu.
-        ("Pacific/Honolulu", 4294967296, b"d 6 2 206 q", b"\n\n You are 0 day(s) old.\n"),
+        ("Pacific/Honolulu", 4294967296, b"d 6 2 206 q", DAYS_OLD_0),
         ("Pacific/Honolulu", 4294967296, b"d 7 2 206 6 2 206 q", AFTER_TODAY),
         # A whole age counted to a day in 2040 (1 June, 12:00 UTC).
-        ("UTC", 2222164800, b"d 15 3 60 q", b"\n\n You are 29298 day(s) old.\n"),
+        ("UTC", 2222164800, b"d 15 3 60 q", texts.days_today_line(29298)),
         # The second before 1970, whose time() is -1, is a second like any other.
-        ("UTC", "1969-12-31 23:59:59", b"d 1 1 60 q", b"\n\n You are 3652 day(s) old.\n"),
+        ("UTC", "1969-12-31 23:59:59", b"d 1 1 60 q", texts.days_today_line(3652)),
         # On the first day of 1900 the only year of birth is 00.
-        ("UTC", "1900-01-01 00:00:00", b"d 1 1 1 0 q", b"\n YEAR must be two digit in range 00-0\n"),
-        ("UTC", "1900-01-01 00:00:00", b"d 1 1 0 q", b"\n\n You are 0 day(s) old.\n"),
+        ("UTC", "1900-01-01 00:00:00", b"d 1 1 1 0 q", texts.YEAR_RANGE + b"0\n"),
+        ("UTC", "1900-01-01 00:00:00", b"d 1 1 0 q", DAYS_OLD_0),
         # 30827-12-31 12:00 UTC, on the last day that Windows' clock holds.
-        ("UTC", 910670472000, b"d 31 12 28927 q", b"\n\n You are 0 day(s) old.\n"),
+        ("UTC", 910670472000, b"d 31 12 28927 q", DAYS_OLD_0),
     ]
     ended = [
-        ("1899-12-31 23:59:59", before_1900(b"1899-12-31")),
-        (-3000000000, before_1900(b"1874-12-07")),  # 18:40 UTC
+        ("1899-12-31 23:59:59", texts.clock_before_1900(b"1899-12-31")),
+        (-3000000000, texts.clock_before_1900(b"1874-12-07")),  # 18:40 UTC
     ]
     if not clock_before_1970_runs(program):
         cases = [case for case in cases if case[1] not in BEFORE_1970]
@@ -609,7 +588,7 @@ def scenario_today_is_the_local_date(program):
     if not on_windows:
         # Windows' clock ends in 30828, before the last day of the calendar,
         # 32767-12-31, and the first day past it (both at 12:00 UTC).
-        cases.append(("UTC", 971890920000, b"d 31 12 30867 q", b"\n\n You are 0 day(s) old.\n"))
+        cases.append(("UTC", 971890920000, b"d 31 12 30867 q", DAYS_OLD_0))
         ended.append((971891006400, UNREADABLE_CLOCK))
     for zone, clock, typed, wanted in cases:
         result = run(scenarios.with_clock(clock, program), typed, 5, env={**os.environ, "TZ": zone})
@@ -631,11 +610,11 @@ def scenario_today_is_read_for_each_calculation(program):
     try:
         process.stdin.write(b"d 1 1 97\n")
         process.stdin.flush()
-        output.read_until(b"\n\n You are 364 day(s) old.\n")
+        output.read_until(texts.days_today_line(364))
         time.sleep(max(0.0, started + 6 - time.monotonic()))
         process.stdin.write(b"d 1 1 97\nq\n")
         process.stdin.close()
-        output.read_until(b"\n\n You are 365 day(s) old.\n")
+        output.read_until(texts.days_today_line(365))
         status, errors = process.wait(timeout=5 * SLOWER), process.stderr.read()
         expect_outcome(subprocess.CompletedProcess(program, status, b"", errors), 0, b"", "a session across midnight")
     finally:

@@ -17,27 +17,24 @@ import sys
 import tempfile
 import time
 
+import texts
 from scenarios import LIBFAKETIME, Failure, Skipped, named_scenarios, run_named_scenario, with_clock
 
 DEADLINE = 10.0
 
-MENU = [
-    " This Program Calculats User's Date of Birth by Their Selections.",
-    "",
-    " Enter: A to see your age in completed years on the current day;",
-    "        B to see your age in completed years & months on the current day;",
-    "        C to see your age in years months & days on the current day;",
-    "        D to see your age in days on the Current day;",
-    "        E to see your age in completed years on New Year's Eve's;",
-    "        F to see your age in completed years & months on New Year's Eve's;",
-    "        G to see your age in years months & days on New Year's Eve's;",
-    "        H to see your age in days on New Year's Eve's;",
-    "        I to see your day of Week that you was born;",
-    "        Q to quit.",
-    "",
-    " Enter choice:",
-]
-WRONG = " Chois; A, B, C, D, E, F, G, H, I or Q only, please"
+MENU = texts.MENU_LINES
+WRONG = texts.WRONG_LINE
+MENU_END = MENU[-1]
+# The last line of each question's prompt, after which the answer is typed,
+# and every line of the prompts.
+ANSWER_PROMPT = texts.screen_lines(texts.DAY_PROMPT)[-1]
+PROMPT_LINES = {line for prompt in (texts.DAY_PROMPT, texts.MONTH_PROMPT, texts.YEAR_PROMPT)
+                for line in texts.screen_lines(prompt) if line}
+
+
+def line_of(text):
+    """The one line that `text` shows on a screen, without the line ends around it."""
+    return text.decode().strip("\n")
 
 
 def require_a_pseudo_terminal():
@@ -138,7 +135,7 @@ def expect_menu_at(screen, first_row):
 
 
 def menu_is_shown(screen):
-    return any(line == " Enter choice:" for line in screen)
+    return any(line == MENU_END for line in screen)
 
 
 def scenario_menu(agecalc):
@@ -172,13 +169,14 @@ def result_screen(agecalc, keys, expected_line, expected_row):
         terminal.wait_for("the menu", menu_is_shown)
         terminal.type(keys[0])
         for answer in keys[1:]:
-            terminal.wait_for_text("then press 'ENTER' key:")
+            terminal.wait_for_text(ANSWER_PROMPT)
             terminal.type(answer)
         screen = terminal.wait_for("the result", lambda s: expected_line in s and menu_is_shown(s))
         expect(screen.index(expected_line) == expected_row, f"result on row {expected_row}", screen)
         expect(all(line == "" for line in screen[:expected_row]), "empty lines above the result", screen)
-        expect(not any("Please enter" in line for line in screen), "no earlier prompt visible", screen)
-        expect(screen[-1] == " Enter choice:", "the menu below the result", screen)
+        expect(not any(prompt in line for prompt in PROMPT_LINES for line in screen), "no earlier prompt visible",
+               screen)
+        expect(screen[-1] == MENU_END, "the menu below the result", screen)
         # Ended by Q rather than killed, so that Debian 12's libfaketime removes the semaphore it makes.
         terminal.type("q")
         terminal.wait_for_exit()
@@ -187,13 +185,13 @@ def result_screen(agecalc, keys, expected_line, expected_row):
 
 
 def scenario_result_third_line(agecalc):
-    result_screen(agecalc, ["a", "15", "3", "60"], "   You are now 37 years old.", 2)
+    result_screen(agecalc, ["a", "15", "3", "60"], line_of(texts.years_today_line(37)), 2)
 
 
 def scenario_result_fourth_line_scrolls(agecalc):
     # Written on the fourth line, the result moves up one when the menu fills the window.
-    result_screen(agecalc, ["c", "10", "1", "60"], " You are 5 day(s), 2 month(s) and 37 year(s) old.", 2)
-    result_screen(agecalc, ["i", "4", "7", "76"], " You bone on Sunday 4 July 1976", 2)
+    result_screen(agecalc, ["c", "10", "1", "60"], line_of(texts.years_months_and_days_today_line(5, 2, 37)), 2)
+    result_screen(agecalc, ["i", "4", "7", "76"], line_of(texts.weekday_line(b"Sunday 4 July 1976")), 2)
 
 
 def rows_of(lines, columns):
@@ -205,9 +203,9 @@ def rows_of(lines, columns):
 def scenario_small_windows(agecalc):
     """In a window shorter than 25 rows, narrow or wide, each result line and
     the wrong-choice message stay in view above the whole menu."""
-    steps = ((["c", "10", "1", "60"], " You are "),  # today's figures: only how the line begins
-             (["g", "15", "3", "60"], " You are 16 day(s), 9 month and 37 year(s) old."),
-             (["i", "4", "7", "76"], " You bone on Sunday 4 July 1976"),
+    steps = ((["e", "60"], line_of(texts.years_on_eve_line(37))),  # on the fourth row
+             (["h", "10", "6", "85"], line_of(texts.days_on_eve_line(4587))),  # on the third
+             (["i", "4", "7", "76"], line_of(texts.weekday_line(b"Sunday 4 July 1976"))),
              (["x"], WRONG))
     for columns, rows in ((80, 22), (72, 24), (120, 22), (80, 17)):
         terminal = Terminal(agecalc, columns=columns, rows=rows)
@@ -242,7 +240,7 @@ def scenario_quit(agecalc):
         terminal.type("q")
         status = terminal.wait_for_exit()
         screen = terminal.screen()
-        expect(screen[3:5] == [" Please press and hold 'Alt' buton", " then press 'F4' buton to exit..."],
+        expect(screen[3:5] == texts.QUIT_LINES,
                "the quit text on the fourth and fifth lines", screen)
         expect(all(line == "" for line in screen[:3] + screen[5:]), "an otherwise empty window", screen)
         expect(status == 0, f"exit status 0, not {status}")
@@ -254,19 +252,16 @@ def scenario_quit(agecalc):
 
 
 def scenario_end_of_input(agecalc):
-    for keys, status_wanted in (([], 0), (["h", "10"], 1)):
-        terminal = Terminal(agecalc)
-        try:
-            terminal.wait_for("the menu", menu_is_shown)
-            for key in keys:
-                terminal.type(key)
-            if keys:
-                terminal.wait_for_text("Please enter your 'MONTH'")
-            terminal.control_d()
-            status = terminal.wait_for_exit()
-            expect(status == status_wanted, f"Ctrl-D after {keys}: status {status_wanted}, not {status}")
-        finally:
-            terminal.close()
+    """Ctrl-D at the start of a line ends the input, here at the menu, with
+    status 0 (the status at each point of a session is the unit tests')."""
+    terminal = Terminal(agecalc)
+    try:
+        terminal.wait_for("the menu", menu_is_shown)
+        terminal.control_d()
+        status = terminal.wait_for_exit()
+        expect(status == 0, f"Ctrl-D at the menu: status 0, not {status}")
+    finally:
+        terminal.close()
 
 
 def scenario_dumb_terminal_is_not_cleared(agecalc):
@@ -277,13 +272,13 @@ def scenario_dumb_terminal_is_not_cleared(agecalc):
             terminal.wait_for("the menu", menu_is_shown)
             terminal.type("x")
             screen = terminal.wait_for("the message", lambda s: any(WRONG in line for line in s))
-            expect(screen.count(" Enter choice:x") == 1, f"{setting}: the first menu and the letter still in view",
+            expect(screen.count(MENU_END + "x") == 1, f"{setting}: the first menu and the letter still in view",
                    screen)
             terminal.type("q")
             expect(terminal.wait_for_exit() == 0, f"{setting}: exit status 0")
             screen = terminal.screen()
             x, y = terminal.cursor()
-            expect(x == 0 and screen[y - 1] == " then press 'F4' buton to exit...",
+            expect(x == 0 and screen[y - 1] == texts.QUIT_LINES[-1],
                    f"{setting}: cursor at the start of the line below the quit text, not at {(x, y)}", screen)
         finally:
             terminal.close()
@@ -297,48 +292,35 @@ def scenario_typed_characters_are_one_choice_each(agecalc):
         output = os.path.join(folder, "output")
         terminal = Terminal(agecalc, env={"LC_ALL": "C.UTF-8"}, prefix=("sh", "-c", '"$@" >"$0"', output))
         try:
-            wait_for_file_text(output, b" Enter choice:")
+            wait_for_file_text(output, texts.MENU_END)
             terminal.type("\u00e9 \u20ac \U0001F600 \u00df\u00e9", "q")
             status = terminal.wait_for_exit()
         finally:
             terminal.close()
         with open(output, "rb") as written:
-            wrong_choices = written.read().count(WRONG.encode())
+            wrong_choices = written.read().count(texts.WRONG_CHOICE)
     expect(status == 0, f"exit status 0, not {status}")
     expect(wrong_choices == 5, f"5 wrong choices for 5 typed characters, not {wrong_choices}")
 
 
 def scenario_arguments_as_typed(agecalc):
     """A refused argument is shown as it was typed, whatever its characters
-    (on Windows, whatever the console's code page), with status 2; on
-    Windows /? shows the help, with status 0."""
-    on_windows = agecalc[-1].endswith(".exe")
-    arguments = ["--h\u00e9llo", "--\u00c3\u00a9"]
+    (on Windows, whatever the console's code page), with status 2."""
+    argument = "--h\u00e9llo-\u00c3\u00a9"
     # Wine's console on a terminal (wine 8) draws each half of a surrogate
     # pair as U+FFFD, whatever a program writes; window_console_test.py
     # finds the pair whole in the console's own buffer.
-    if not on_windows:
-        arguments.append("--\u00fc\U0001F600")
-    for argument in arguments:
-        terminal = Terminal([*agecalc, argument], env={"LC_ALL": "C.UTF-8"})
-        try:
-            status = terminal.wait_for_exit()
-            screen = terminal.screen()
-        finally:
-            terminal.close()
-        expect(screen[:2] == [f"agecalc: unrecognized argument '{argument}'",
-                              "Try 'agecalc --help' for more information."], f"{argument!r} as typed", screen)
-        expect(status == 2, f"{argument!r}: exit status 2, not {status}")
-    if on_windows:
-        terminal = Terminal([*agecalc, "/?"])
-        try:
-            status = terminal.wait_for_exit()
-            screen = terminal.screen()
-        finally:
-            terminal.close()
-        expect(screen[0] == "Usage: agecalc [OPTION]" and any("/?" in line for line in screen), "/? shows the help",
-               screen)
-        expect(status == 0, f"/?: exit status 0, not {status}")
+    if not agecalc[-1].endswith(".exe"):
+        argument += "-\u00fc\U0001F600"
+    terminal = Terminal([*agecalc, argument], env={"LC_ALL": "C.UTF-8"})
+    try:
+        status = terminal.wait_for_exit()
+        screen = terminal.screen()
+    finally:
+        terminal.close()
+    expect(screen[:2] == texts.screen_lines(texts.unrecognized_argument(argument))[:2], f"{argument!r} as typed",
+           screen)
+    expect(status == 2, f"{argument!r}: exit status 2, not {status}")
 
 
 def wait_for_file_text(path, text):

@@ -22,8 +22,9 @@ import tempfile
 import time
 import uuid
 
+import texts
 from scenarios import Failure, end_group, named_scenarios, run_named_scenario, start
-from terminal_test import MENU, WRONG, expect, expect_menu_at
+from terminal_test import MENU, MENU_END, PROMPT_LINES, WRONG, expect, expect_menu_at, line_of
 
 DEADLINE = 30.0
 ROWS = 25
@@ -131,8 +132,8 @@ def empty(lines):
 def scenario_screens(program):
     """Each screen starts at the top of a cleared window, as in a terminal:
     the menu, a wrong choice, a result and the quit text."""
-    result = "You will be 37 years old, on New Year's Eve's, 1997."
-    steps = [("", " Enter choice:"), ("x", WRONG), ("e 98 60", result), ("q", "buton to exit...")]
+    result = line_of(texts.years_on_eve_line(37))
+    steps = [("", MENU_END), ("x", WRONG), ("e 98 60", result), ("q", texts.QUIT_LINES[-1])]
     screens, status = screens_in_window_console(program, [], steps)
     expect(len(screens) == 4, f"4 screens, not {len(screens)}")
     menu, wrong, answer, quit = (screen.lines for screen in screens)
@@ -147,11 +148,11 @@ def scenario_screens(program):
     expect(wrong_cursor == (14, 23), f"the cursor after 'Enter choice:', not at {wrong_cursor}", wrong)
 
     expect(answer[2] == result and empty(answer[:2]), "the result alone on row 2", answer)
-    expect(not any("Please enter" in line for line in answer), "no earlier prompt in view", answer)
+    expect(not any(prompt in line for prompt in PROMPT_LINES for line in answer), "no earlier prompt in view", answer)
     expect_menu_at(answer, ROWS - len(MENU))
     expect(answer_cursor == (14, 24), f"the cursor after 'Enter choice:', not at {answer_cursor}", answer)
 
-    expect(quit[3:5] == [" Please press and hold 'Alt' buton", " then press 'F4' buton to exit..."],
+    expect(quit[3:5] == texts.QUIT_LINES,
            "the quit text on the fourth and fifth lines", quit)
     expect(empty(quit[:3] + quit[5:]), "an otherwise empty window", quit)
     expect(quit_cursor == (0, 5), f"the cursor at the start of the line below, not at {quit_cursor}", quit)
@@ -180,17 +181,13 @@ def scenario_old_text_above_the_window_stays(program):
 
 def scenario_arguments_as_typed(program):
     """A refused argument is shown as it was typed, whatever its characters,
-    and /? shows the help."""
-    for argument in ("--h\u00e9llo", "--\u00fc\U0001F600", "--\u00c3\u00a9"):
-        screens, status = screens_in_window_console(program, [argument], [("", "for more information.")])
-        lines = screens[0][0]
-        expect(lines[:2] == [f"agecalc: unrecognized argument '{argument}'",
-                             "Try 'agecalc --help' for more information."], f"{argument!r} as typed", lines)
-        expect(status == 2, f"{argument!r}: exit status 2, not {status}")
-    screens, status = screens_in_window_console(program, ["/?"], [("", "has the rest.")])
+    a pair of UTF-16 surrogates among them."""
+    argument = "--h\u00e9llo-\u00fc\U0001F600-\u00c3\u00a9"
+    refusal = texts.screen_lines(texts.unrecognized_argument(argument))[:2]
+    screens, status = screens_in_window_console(program, [argument], [("", refusal[1])])
     lines = screens[0][0]
-    expect(lines[0] == "Usage: agecalc [OPTION]" and any("/?" in line for line in lines), "/? shows the help", lines)
-    expect(status == 0, f"/?: exit status 0, not {status}")
+    expect(lines[:2] == refusal, f"{argument!r} as typed", lines)
+    expect(status == 2, f"{argument!r}: exit status 2, not {status}")
 
 
 def missing_tool(name):

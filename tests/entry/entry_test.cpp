@@ -1,144 +1,226 @@
-// The birth-date entry dialogue: its prompts, tests, messages, the day/month
-// loop, and the refusal of a birth date after today.
+// The birth-date entry dialogue, run on a screen under the rules a key
+// gives it: its prompts, tests and messages, the day/month loop, the year's
+// bound and the refusal of a birth date after the reference day, and what
+// it hands over (or that it hands over nothing when the input ends).
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "day_count/day_count.h"
 #include "entry/entry.h"
+#include "support/memory_streams.h"
+#include "support/session.h"
 #include "support/texts.h"
 
 namespace agecalc::testing {
 namespace {
 
-struct DialogueCase {
-    const char* name;
-    char key;
-    std::string answers;       // typed after the key
-    std::string dialogue;      // written between the menu's clear and the result line
-    std::string result;        // the result line
-    std::chrono::year_month_day today = date(1997, 3, 15);
+// What the dialogue hands over, as a row writes it: the day as last typed,
+// then the values of day, month and year.
+struct Handed {
+    std::string day_typed;
+    int day;
+    int month;
+    int year;
+    friend bool operator==(const Handed&, const Handed&) = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const DialogueCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const Handed& handed) {
+    return out << "day \"" << handed.day_typed << "\" " << handed.day << ", month " << handed.month << ", year "
+               << handed.year;
+}
+
+// What the dialogue wrote on a screen, and what it handed over.
+struct DialogueRun {
+    std::string output;
+    std::optional<Handed> handed;
+};
+
+DialogueRun run_dialogue(const EntryRules& rules, std::string_view typed) {
+    StringSource input(typed);
+    StringSink output{std::string(cls)};
+    StringSink errors;
+    Console console(input, output, errors, []() -> CalendarAnswer {
+        ADD_FAILURE() << "the dialogue read the clock";
+        return Failure{"no clock"};
+    });
+    const std::optional<BirthEntry> birth = enter_birth_date(console, rules);
+    console.flush();
+    if (!birth) return {output.text(), std::nullopt};
+    return {output.text(), Handed{std::string(birth->day_word.kept()), birth->day, birth->month, birth->year}};
+}
+
+struct DialogueCase {
+    const char* name;
+    EntryRules rules;
+    std::string typed;
+    std::string dialogue;           // everything written, from the first prompt to the last clear
+    std::optional<Handed> handed;  // nothing when the input ends first
+};
 
 class Dialogue : public ::testing::TestWithParam<DialogueCase> {};
 
-TEST_P(Dialogue, WritesEachPromptAndMessageInOrder) {
+TEST_P(Dialogue, AsksAndHandsOver) {
     const DialogueCase& c = GetParam();
-    const SessionResult result = run_session(std::string(1, c.key) + " " + c.answers + "\nq", c.today);
-    EXPECT_EQ(result.output, menu + C + c.dialogue + c.result + menu + C + quit_on_screen);
-    EXPECT_EQ(result.status, 0);
+    const DialogueRun run = run_dialogue(c.rules, c.typed);
+    EXPECT_EQ(run.output, c.dialogue);
+    EXPECT_EQ(run.handed, c.handed);
 }
 
-const std::string days_4587 = "\n\n You are 4587 day(s) old, on New Year Eve, 1997.\n";
+std::string name_of(const ::testing::TestParamInfo<DialogueCase>& info) { return info.param.name; }
+
+// The rules of the keys: the whole date against New Year's Eve 1997 (G and
+// H) or against today (A to D, here 15 March 1997); the year alone (E), the
+// month and the year (F), and the whole date with a line end before the
+// last clear (I), all against New Year's Eve.
+const EntryRules whole_date_by_eve{Questions::whole_date, new_years_eve_1997};
+const EntryRules whole_date_by_mar15{Questions::whole_date, date(1997, 3, 15)};
+const EntryRules year_by_eve{Questions::year, new_years_eve_1997};
+const EntryRules month_and_year_by_eve{Questions::month_and_year, new_years_eve_1997};
+const EntryRules weekday_rules{Questions::whole_date, new_years_eve_1997, true};
+
+// What the passing answers of a whole date write around themselves.
+const std::string whole_date_passed = day_passed + month_passed + year_passed;
+// The weekday's line end before the last clear.
+const std::string year_passed_for_weekday = year_prompt + "\n" + C + "\n" + C;
 
 // Words past the 64 bytes that are kept: of digits (65 bytes, 15 if it were
 // read whole), and of digits with a letter at the end.
 const std::string too_long_digits = std::string(62, '0') + "015";
 const std::string too_long_other = std::string(70, '1') + "x";
 const std::string sixty_four_byte_15 = std::string(62, '0') + "15";
-const std::string tail_85 = year_passed;  // the year 85, accepted
 
 INSTANTIATE_TEST_SUITE_P(
     Questions, Dialogue,
     ::testing::Values(
-        DialogueCase{"AllPass", 'h', "10 6 85", day_passed + month_passed + tail_85, days_4587},
-        DialogueCase{"LeadingZerosAreDigits", 'h', "010 06 085", day_passed + month_passed + tail_85, days_4587},
-        DialogueCase{"WordsTypedAheadAreUsedInTurn", 'h', "10 6\n85", day_passed + month_passed + tail_85, days_4587},
-        DialogueCase{"DayWithLetterOrSign", 'h', "x +7 -7 7a 10 6 85",
+        DialogueCase{"AllPass", whole_date_by_eve, "10 6 85", whole_date_passed, Handed{"10", 10, 6, 85}},
+        DialogueCase{"LeadingZerosAreDigits", whole_date_by_eve, "010 06 085", whole_date_passed,
+                     Handed{"010", 10, 6, 85}},
+        DialogueCase{"WordsTypedAheadAreUsedInTurn", whole_date_by_eve, "10 6\n85", whole_date_passed,
+                     Handed{"10", 10, 6, 85}},
+        DialogueCase{"DayWithLetterOrSign", whole_date_by_eve, "x +7 -7 7a 10 6 85",
                      day_prompt + C + not_integer + day_prompt + C + not_integer + day_prompt + C + not_integer +
-                         day_prompt + C + not_integer + day_passed + month_passed + tail_85,
-                     days_4587},
-        DialogueCase{"DayOutOfRange", 'h', "0 32 99999999999999999999 10 6 85",
+                         day_prompt + C + not_integer + whole_date_passed,
+                     Handed{"10", 10, 6, 85}},
+        DialogueCase{"DayOutOfRange", whole_date_by_eve, "0 32 99999999999999999999 10 6 85",
                      day_prompt + C + day_range + day_prompt + C + day_range + day_prompt + C + day_range +
-                         day_passed + month_passed + tail_85,
-                     days_4587},
-        DialogueCase{"MonthNotDigitsOrOutOfRange", 'h', "10 six 0 13 6 85",
+                         whole_date_passed,
+                     Handed{"10", 10, 6, 85}},
+        DialogueCase{"MonthNotDigitsOrOutOfRange", whole_date_by_eve, "10 six 0 13 6 85",
                      day_passed + month_prompt + "\n" + C + not_integer + month_prompt + "\n" + C + month_range +
-                         month_prompt + "\n" + C + month_range + month_passed + tail_85,
-                     days_4587},
-        DialogueCase{"YearNotDigitsOrAboveFixedBound", 'h', "10 6 8five 98 99 85",
-                     day_passed + month_passed + year_prompt + "\n" + C + not_integer + year_prompt + "\n" + C +
-                         year_range + "97" + year_prompt + "\n" + C + year_range + "97" + tail_85,
-                     days_4587},
-        DialogueCase{"YearOnlyForE", 'e', "0", year_passed, "\n\n\nYou will be 97 years old, on New Year's Eve's, 1997.\n"},
-        DialogueCase{"MonthAndYearForF", 'f', "13 1 98 00",
-                     month_prompt + "\n" + C + month_range + month_passed + year_prompt + "\n" + C + year_range +
-                         "97" + year_passed,
-                     "\n\n You will be 97 year(s) and 11 month(s) old, on the New Year's Eve's, 1997.\n"},
-        DialogueCase{"YearBoundFollowsTheCalendar", 'a', "15 3 127 105",
-                     day_passed + month_passed + year_prompt + "\n" + C + year_range + "126" + year_passed,
-                     "\n\n   You are now 21 years old.\n", date(2026, 12, 23)},
-        DialogueCase{"YearBoundIs97In1997ForKeysAToD", 'd', "15 3 98 97",
-                     day_passed + month_passed + year_prompt + "\n" + C + year_range + "97" + year_passed,
-                     "\n\n You are 0 day(s) old.\n"},
-        DialogueCase{"WordsPast64BytesAtEveryQuestion", 'h',
+                         month_prompt + "\n" + C + month_range + month_passed + year_passed,
+                     Handed{"10", 10, 6, 85}},
+        DialogueCase{"YearNotDigitsOrAboveTheBound", whole_date_by_eve, "10 6 8five 98 99 85",
+                     day_passed + month_passed + year_prompt + "\n" + C + not_integer + year_above(97) +
+                         year_above(97) + year_passed,
+                     Handed{"10", 10, 6, 85}},
+        DialogueCase{"YearAlone", year_by_eve, "0", year_passed, Handed{"", 1, 1, 0}},
+        DialogueCase{"MonthAndYear", month_and_year_by_eve, "13 1 98 00",
+                     month_prompt + "\n" + C + month_range + month_passed + year_above(97) + year_passed,
+                     Handed{"", 1, 1, 0}},
+        DialogueCase{"YearBoundIsTheReferenceDaysYear", {Questions::whole_date, date(2026, 12, 23)},
+                     "15 3 127 105", day_passed + month_passed + year_above(126) + year_passed,
+                     Handed{"15", 15, 3, 105}},
+        DialogueCase{"YearBoundIs97ForADayIn1997", whole_date_by_mar15, "15 3 98 97",
+                     day_passed + month_passed + year_above(97) + year_passed, Handed{"15", 15, 3, 97}},
+        // The first and the last day of the calendar: the only year is 00, or the years run to 30867.
+        DialogueCase{"YearBoundOnTheFirstDayOf1900", {Questions::whole_date, date(1900, 1, 1)}, "1 1 1 0",
+                     day_passed + month_passed + year_above(0) + year_passed, Handed{"1", 1, 1, 0}},
+        DialogueCase{"YearBoundOnTheLastDayOf32767", {Questions::whole_date, date(32767, 12, 31)},
+                     "31 12 30868 30867", day_passed + month_passed + year_above(30867) + year_passed,
+                     Handed{"31", 31, 12, 30867}},
+        DialogueCase{"WordsPast64BytesAtEveryQuestion", whole_date_by_eve,
                      too_long_digits + " " + too_long_other + " " + sixty_four_byte_15 + " " + too_long_digits +
                          " " + too_long_other + " 6 " + too_long_digits + " " + too_long_other + " 85",
                      day_prompt + C + day_range + day_prompt + C + not_integer + day_passed + month_prompt + "\n" +
-                         C + month_range + month_prompt + "\n" + C + not_integer + month_passed + year_prompt + "\n" +
-                         C + year_range + "97" + year_prompt + "\n" + C + not_integer + tail_85,
-                     "\n\n You are 4582 day(s) old, on New Year Eve, 1997.\n"},
-        DialogueCase{"WeekdayRepeatsA64ByteDayAsTyped", 'i', sixty_four_byte_15 + " 7 65",
-                     day_passed + month_passed + year_prompt + "\n" + C + "\n" + C,
-                     "\n\n\n You bone on Thursday, " + sixty_four_byte_15 + " July 1965\n"},
-        DialogueCase{"WeekdayWritesALineEndBeforeTheLastClear", 'i', "2 1 97", day_passed + month_passed +
-                     year_prompt + "\n" + C + "\n" + C, "\n\n\n You bone on Thursday, 2 Janury 1997\n"}),
-    [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
+                         C + month_range + month_prompt + "\n" + C + not_integer + month_passed + year_above(97) +
+                         year_prompt + "\n" + C + not_integer + year_passed,
+                     Handed{sixty_four_byte_15, 15, 6, 85}},
+        DialogueCase{"A64ByteDayIsHandedOverAsTyped", weekday_rules, sixty_four_byte_15 + " 7 65",
+                     day_passed + month_passed + year_passed_for_weekday, Handed{sixty_four_byte_15, 15, 7, 65}},
+        DialogueCase{"ALineEndBeforeTheLastClear", weekday_rules, "2 1 97",
+                     day_passed + month_passed + year_passed_for_weekday, Handed{"2", 2, 1, 97}}),
+    name_of);
 
 // After the month the loop makes sure the day exists in the month; it
 // clears nothing, so its requests run on down the window.
 INSTANTIATE_TEST_SUITE_P(
     DayMonthLoop, Dialogue,
     ::testing::Values(
-        DialogueCase{"ThirtyFirstOfAThirtyDayMonth", 'h', "31 4 30 4 85",
-                     day_passed + month_passed + check_30 + month_again + tail_85,
-                     "\n\n You are 4628 day(s) old, on New Year Eve, 1997.\n"},
-        DialogueCase{"FebruaryNeverTakesThe29th", 'h', "30 2 29 2 28 2 96",
-                     day_passed + month_passed + check_feb + month_again + check_feb + month_again + year_passed,
-                     "\n\n You are 672 day(s) old, on New Year Eve, 1997.\n"},
-        DialogueCase{"TheThirtyFirstOfFebruaryGetsTheFebruaryRequest", 'h', "31 2 28 2 96",
-                     day_passed + month_passed + check_feb + month_again + year_passed,
-                     "\n\n You are 672 day(s) old, on New Year Eve, 1997.\n"},
-        DialogueCase{"NonDigitDayInTheLoopCountsAsZero", 'h', "30 2 x 2 15 2 96",
-                     day_passed + month_passed + check_feb + month_again + check_31 + month_again + year_passed,
-                     "\n\n You are 685 day(s) old, on New Year Eve, 1997.\n"},
-        DialogueCase{"ADayBelow1FiresEachCheckOfThePassInTurn", 'h', "30 2 0 2 0 2 0 2 15 2 96",
-                     day_passed + month_passed + check_feb + month_again + check_31 + month_again + check_30 +
-                         month_again + check_feb + month_again + year_passed,
-                     "\n\n You are 685 day(s) old, on New Year Eve, 1997.\n"},
-        DialogueCase{"MonthAbove12InTheLoopIsAskedAgain", 'h', "31 4 45 13 20 6 85",
-                     day_passed + month_passed + check_30 + month_again + check_month + month_again + tail_85,
-                     "\n\n You are 4577 day(s) old, on New Year Eve, 1997.\n"},
-        DialogueCase{"MonthZeroInTheLoopIsAskedAgain", 'h', "31 4 5 0 5 6 85",
-                     day_passed + month_passed + check_30 + month_again + check_month + month_again + tail_85,
-                     "\n\n You are 4592 day(s) old, on New Year Eve, 1997.\n"},
-        DialogueCase{"NonDigitMonthInTheLoopIsAskedAgain", 'h', "31 4 10 june 10 6 85",
-                     day_passed + month_passed + check_30 + month_again + check_month + month_again + tail_85,
-                     days_4587},
-        DialogueCase{"WordsPast64BytesInTheLoop", 'h',
+        DialogueCase{"ThirtiethOfAThirtyDayMonth", whole_date_by_eve, "30 4 85", whole_date_passed,
+                     Handed{"30", 30, 4, 85}},
+        DialogueCase{"ThirtyFirstOfAThirtyDayMonth", whole_date_by_eve, "31 4 30 4 85",
+                     day_passed + month_passed + check_30 + month_again + "\n" + year_passed,
+                     Handed{"30", 30, 4, 85}},
+        DialogueCase{"FebruaryNeverTakesThe29th", whole_date_by_eve, "30 2 29 2 28 2 96",
+                     day_passed + month_passed + check_feb + month_again + "\n" + check_feb + month_again + "\n" +
+                         year_passed,
+                     Handed{"28", 28, 2, 96}},
+        DialogueCase{"The31stOfFebruaryGetsTheFebruaryRequest", whole_date_by_eve, "31 2 28 2 96",
+                     day_passed + month_passed + check_feb + month_again + "\n" + year_passed,
+                     Handed{"28", 28, 2, 96}},
+        DialogueCase{"NonDigitDayInTheLoopCountsAsZero", whole_date_by_eve, "30 2 x 2 15 2 96",
+                     day_passed + month_passed + check_feb + month_again + "\n" + check_31 + month_again + "\n" +
+                         year_passed,
+                     Handed{"15", 15, 2, 96}},
+        DialogueCase{"ADayBelow1FiresEachCheckOfThePassInTurn", whole_date_by_eve, "30 2 0 2 0 2 0 2 15 2 96",
+                     day_passed + month_passed + check_feb + month_again + "\n" + check_31 + month_again + "\n" +
+                         check_30 + month_again + "\n" + check_feb + month_again + "\n" + year_passed,
+                     Handed{"15", 15, 2, 96}},
+        DialogueCase{"MonthAbove12InTheLoopIsAskedAgain", whole_date_by_eve, "31 4 45 13 20 6 85",
+                     day_passed + month_passed + check_30 + month_again + "\n" + check_month + month_again + "\n" +
+                         year_passed,
+                     Handed{"20", 20, 6, 85}},
+        DialogueCase{"MonthZeroInTheLoopIsAskedAgain", whole_date_by_eve, "31 4 5 0 5 6 85",
+                     day_passed + month_passed + check_30 + month_again + "\n" + check_month + month_again + "\n" +
+                         year_passed,
+                     Handed{"5", 5, 6, 85}},
+        DialogueCase{"NonDigitMonthInTheLoopIsAskedAgain", whole_date_by_eve, "31 4 10 june 10 6 85",
+                     day_passed + month_passed + check_30 + month_again + "\n" + check_month + month_again + "\n" +
+                         year_passed,
+                     Handed{"10", 10, 6, 85}},
+        DialogueCase{"WordsPast64BytesInTheLoop", whole_date_by_eve,
                      "31 4 " + too_long_digits + " 4 " + too_long_other + " 4 30 " + too_long_digits + " 30 4 85",
-                     day_passed + month_passed + check_30 + month_again + check_30 + month_again + check_31 +
-                         month_again + check_month + month_again + tail_85,
-                     "\n\n You are 4628 day(s) old, on New Year Eve, 1997.\n"},
-        DialogueCase{"DayTextAsLastTypedInTheLoop", 'i', "31 4 07 7 65",
-                     day_passed + month_passed + check_30 + month_again + year_prompt + "\n" + C + "\n" + C,
-                     "\n\n\n You bone on Wednesday 07 July 1965\n"}),
-    [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
+                     day_passed + month_passed + check_30 + month_again + "\n" + check_30 + month_again + "\n" +
+                         check_31 + month_again + "\n" + check_month + month_again + "\n" + year_passed,
+                     Handed{"30", 30, 4, 85}},
+        DialogueCase{"TheDayAsLastTypedInTheLoop", weekday_rules, "31 4 07 7 65",
+                     day_passed + month_passed + check_30 + month_again + "\n" + year_passed_for_weekday,
+                     Handed{"07", 7, 7, 65}}),
+    name_of);
 
-// Keys A to D refuse a birth date after today and ask the whole date again.
+// A birth date after the reference day is refused, and the whole date asked again.
 INSTANTIATE_TEST_SUITE_P(
-    BirthAfterToday, Dialogue,
-    ::testing::Values(
-        DialogueCase{"LaterThisYearIsRefused", 'a', "20 6 97 10 2 97",
-                     day_passed + month_passed + year_prompt + "\n" + C + after_today + day_passed + month_passed +
-                         year_passed,
-                     "\n\n   You are now 0 years old.\n"},
-        DialogueCase{"TomorrowIsRefusedTodayIsNot", 'c', "16 3 97 15 3 97",
-                     day_passed + month_passed + year_prompt + "\n" + C + after_today + day_passed + month_passed +
-                         year_passed,
-                     "\n\n\n You are 0 day(s), 0 month(s) and 0 year(s) old.\n"},
-        DialogueCase{"KeysEToINeverCompareWithToday", 'g', "20 6 97", day_passed + month_passed + year_passed,
-                     "\n\n You are 11 day(s), 6 month and 0 year(s) old.\n"}),
-    [](const ::testing::TestParamInfo<DialogueCase>& param) { return std::string(param.param.name); });
+    AfterReferenceDay, Dialogue,
+    ::testing::Values(DialogueCase{"LaterThisYearIsRefused", whole_date_by_mar15, "20 6 97 10 2 97",
+                                   day_passed + month_passed + year_prompt + "\n" + C + after_today +
+                                       whole_date_passed,
+                                   Handed{"10", 10, 2, 97}},
+                      DialogueCase{"TheNextDayIsRefusedTheDayItselfIsNot", whole_date_by_mar15, "16 3 97 15 3 97",
+                                   day_passed + month_passed + year_prompt + "\n" + C + after_today +
+                                       whole_date_passed,
+                                   Handed{"15", 15, 3, 97}}),
+    name_of);
+
+// The input may end at any question: the dialogue then hands over nothing,
+// and writes nothing after the prompt that waited.
+INSTANTIATE_TEST_SUITE_P(
+    EndOfInput, Dialogue,
+    ::testing::Values(DialogueCase{"AtTheDay", whole_date_by_eve, "", day_prompt, std::nullopt},
+                      DialogueCase{"AtTheMonth", whole_date_by_eve, "10", day_passed + month_prompt, std::nullopt},
+                      DialogueCase{"AtTheDayInTheLoop", whole_date_by_eve, "31 4",
+                                   day_passed + month_passed + check_30, std::nullopt},
+                      DialogueCase{"AtTheMonthInTheLoop", whole_date_by_eve, "31 4 30",
+                                   day_passed + month_passed + check_30 + month_again, std::nullopt},
+                      DialogueCase{"AtTheYear", whole_date_by_eve, "10 6", day_passed + month_passed + year_prompt,
+                                   std::nullopt},
+                      DialogueCase{"AtTheYearAlone", year_by_eve, "", year_prompt, std::nullopt},
+                      DialogueCase{"AfterARefusedDate", whole_date_by_mar15, "20 6 97",
+                                   day_passed + month_passed + year_prompt + "\n" + C + after_today + day_prompt,
+                                   std::nullopt}),
+    name_of);
 
 TEST(WordValue, NeverOverflowsAndIsTooLargeForEveryFieldPast64Digits) {
     const std::string sixty_two_zeros(62, '0');

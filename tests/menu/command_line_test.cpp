@@ -1,5 +1,8 @@
 // The command line: no arguments start the menu, --help and --version
-// answer and end, anything else is refused with status 2.
+// answer and end, anything else is refused with status 2. Which arguments
+// ask for the help on each system, and the help's text there, are the
+// platform's (tests/platform/); how a refused argument is quoted is the
+// text rules' (tests/text/quoting_test.cpp).
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,10 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "text/ascii.h"
-#include "support/memory_streams.h"
-#include "platform/platform.h"
 #include "menu/command_line.h"
+#include "support/memory_streams.h"
 #include "support/session.h"
 #include "support/texts.h"
 
@@ -24,48 +25,12 @@ TEST(CommandLine, NoArgumentsStartTheMenu) {
     EXPECT_EQ(run.status, 0);
 }
 
-// Each of this system's options for the help (-h and --help, and on
-// Windows -?, /?, /h and /help) shows it, and the help lists them all on its
-// first option line. The help fits an 80-column window without wrapping,
-// and its last line is this system's own: the manual page, or the README
-// beside a Windows .exe.
-TEST(CommandLine, HelpSaysWhatTheProgramDoesItsOptionsAndWhereTheRestIs) {
-    ASSERT_GE(help_options().size(), 2u);
-    std::string names;
-    for (const HelpOption option : help_options()) names.append(names.empty() ? "" : ", ").append(option.name);
-    for (const HelpOption option : help_options()) {
-        const ProgramRun run = run_with({option.name});
-        EXPECT_EQ(run.output.rfind("Usage: agecalc [OPTION]\n", 0), 0u) << option.name;
-        const std::string option_line = "\n  " + names + "  ";
-        for (const std::string& part : {std::string("your age"), option_line, std::string("--version")}) {
-            EXPECT_NE(run.output.find(part), std::string::npos) << option.name << " says nothing of " << part;
-        }
-        const std::string last_line = std::string(where_the_rest_is_written()) + "\n";
-        EXPECT_TRUE(run.output.ends_with("Q quits.\n" + last_line)) << run.output;
-        std::istringstream lines(run.output);
-        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
-        EXPECT_EQ(run.errors, "");
-        EXPECT_EQ(run.status, 0);
-    }
-}
-
-// An option taken in any case (Windows' /help and /h) shows the help in
-// upper and in mixed case too; every other is taken only as it is written,
-// so -H and --HELP are refused.
-TEST(CommandLine, OnlyAnOptionTakenInAnyCaseIsTakenInAnotherCase) {
-    for (const HelpOption option : help_options()) {
-        std::string upper(option.name), mixed(option.name);
-        for (std::size_t i = 0; i < upper.size(); ++i) {
-            upper[i] = ascii_upper(upper[i]);
-            if (i % 2 == 1) mixed[i] = upper[i];
-        }
-        for (const std::string& changed : {upper, mixed}) {
-            if (changed == option.name) continue;
-            const ProgramRun run = run_with({changed});
-            EXPECT_EQ(run.status, option.any_case ? 0 : 2) << changed;
-            EXPECT_EQ(run.output.starts_with("Usage: agecalc [OPTION]\n"), option.any_case) << changed;
-        }
-    }
+// The help fits an 80-column window without wrapping.
+TEST(CommandLine, EveryLineOfTheHelpFitsAnEightyColumnWindow) {
+    const ProgramRun run = run_with({"--help"});
+    ASSERT_EQ(run.status, 0);
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 }
 
 TEST(CommandLine, VersionNamesTheProgramAndItsVersionFirst) {
@@ -78,64 +43,35 @@ TEST(CommandLine, VersionNamesTheProgramAndItsVersionFirst) {
 // An argument that is no option is unrecognized; an option must stand
 // alone, so an argument after it is an extra one, whatever it is.
 TEST(CommandLine, AnyOtherArgumentOrOneAfterAnOptionIsRefused) {
-    const std::string unrecognized = "unrecognized argument", extra = "extra argument";
     const struct {
         std::vector<std::string_view> arguments;
-        std::string why;
-        std::string refused;
+        std::string errors;
     } cases[] = {
-        {{"-x"}, unrecognized, "-x"},
-        {{"--helpx"}, unrecognized, "--helpx"},
-        {{"help"}, unrecognized, "help"},
-        {{""}, unrecognized, ""},
-        {{"--"}, unrecognized, "--"},
-        {{"-H"}, unrecognized, "-H"},
-        {{"-x", "--help"}, unrecognized, "-x"},
+        {{"-x"}, unrecognized_argument("-x")},
+        {{"--helpx"}, unrecognized_argument("--helpx")},
+        {{"help"}, unrecognized_argument("help")},
+        {{""}, unrecognized_argument("")},
+        {{"--"}, unrecognized_argument("--")},
+        {{"-H"}, unrecognized_argument("-H")},
+        {{"-x", "--help"}, unrecognized_argument("-x")},
         // Arguments that only begin like an option, or that an option only begins like.
-        {{"--versionx"}, unrecognized, "--versionx"},
-        {{"--vers"}, unrecognized, "--vers"},
-        {{"--he"}, unrecognized, "--he"},
-        {{"-hx"}, unrecognized, "-hx"},
-        {{"--help=x"}, unrecognized, "--help=x"},
-        {{"-v"}, unrecognized, "-v"},
-        {{"--help", "extra"}, extra, "extra"},
-        {{"--version", "-h"}, extra, "-h"},
-        {{"--help", "--version"}, extra, "--version"},
-        {{"-h", "-x"}, extra, "-x"},
-        {{"--help", "a", "b"}, extra, "a"},
+        {{"--versionx"}, unrecognized_argument("--versionx")},
+        {{"--vers"}, unrecognized_argument("--vers")},
+        {{"--he"}, unrecognized_argument("--he")},
+        {{"-hx"}, unrecognized_argument("-hx")},
+        {{"--help=x"}, unrecognized_argument("--help=x")},
+        {{"-v"}, unrecognized_argument("-v")},
+        {{"--help", "extra"}, extra_argument("extra")},
+        {{"--version", "-h"}, extra_argument("-h")},
+        {{"--help", "--version"}, extra_argument("--version")},
+        {{"-h", "-x"}, extra_argument("-x")},
+        {{"--help", "a", "b"}, extra_argument("a")},
     };
     for (const auto& c : cases) {
         const ProgramRun run = run_with(c.arguments);
-        EXPECT_EQ(run.output, "") << c.refused;
-        EXPECT_EQ(run.errors,
-                  "agecalc: " + c.why + " '" + c.refused + "'\nTry 'agecalc --help' for more information.\n");
-        EXPECT_EQ(run.status, 2);
-    }
-}
-
-// A refused argument is shown so that nothing in it acts on a terminal or
-// hides (text/quoting_test.cpp has every rule of it): controls, format
-// characters, the quote, the backslash and bytes that are not well-formed
-// UTF-8 become escapes, and every other character stands as it is.
-TEST(CommandLine, ARefusedArgumentIsShownWithEveryControlEscaped) {
-    const struct {
-        const char* name;
-        std::string_view argument;
-        std::string shown;
-    } cases[] = {
-        {"a title and a clear", "\x1b]0;title\a\x1b[2J", "\\x1b]0;title\\a\\x1b[2J"},
-        {"a forged second line", "x\nagecalc: write error", "x\\nagecalc: write error"},
-        {"the quote and the backslash", "it's a\\b", "it\\'s a\\\\b"},
-        {"a right-to-left override", "a\u202eb", "a\\xe2\\x80\\xaeb"},
-        {"letters and emoji", "\u00e9 \u65e5\u672c \U0001F600", "\u00e9 \u65e5\u672c \U0001F600"},
-        {"bytes that are not UTF-8", "\xff\xe2\x82", "\\xff\\xe2\\x82"},
-    };
-    for (const auto& c : cases) {
-        const ProgramRun run = run_with({c.argument});
-        EXPECT_EQ(run.errors,
-                  "agecalc: unrecognized argument '" + c.shown + "'\nTry 'agecalc --help' for more information.\n")
-            << c.name;
-        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.output, "") << c.errors;
+        EXPECT_EQ(run.errors, c.errors);
+        EXPECT_EQ(run.status, 2) << c.errors;
     }
 }
 
@@ -154,31 +90,24 @@ CharacterSet other_set() {
     return {false, nullptr};
 }
 
-// A refused argument is shown as its character set lets it be: in UTF-8
-// every letter that the set can print stands; in another (a locale such as
-// ISO 8859-9, or the C locale) every byte from 0x80 up becomes \xHH, so that
-// no byte is shown as a letter it may not be. The character set is asked
-// for only then: a session, the help and the version never ask it.
-TEST(CommandLine, ARefusedArgumentIsShownAsItsCharacterSetLetsIt) {
+// A refused argument is shown quoted for a terminal, in the arguments'
+// character set: in UTF-8 a letter that the set can print stands; in another
+// (a locale such as ISO 8859-9, or the C locale) its bytes become \xHH. The
+// character set is asked for only then: a session, the help and the version
+// never ask it.
+TEST(CommandLine, ARefusedArgumentIsQuotedInTheArgumentsCharacterSet) {
     const struct {
         ArgumentCharacterSet character_set;
-        std::vector<std::string_view> arguments;
         std::string shown;
     } cases[] = {
-        {utf8_set, {"--\u011b2J"}, "--\u011b2J"},
-        {utf8_set_without_e_caron, {"--\u011b2J\u00e9"}, "--\\xc4\\x9b2J\u00e9"},
-        {other_set, {"--\u011b2J"}, "--\\xc4\\x9b2J"},
-        {other_set, {"--h\xe9llo\n"}, "--h\\xe9llo\\n"},
-        {other_set, {"\u00e9"}, "\\xc3\\xa9"},
+        {utf8_set, "--\u011b2J\u00e9\\x1b\\n"},
+        {utf8_set_without_e_caron, "--\\xc4\\x9b2J\u00e9\\x1b\\n"},
+        {other_set, "--\\xc4\\x9b2J\\xc3\\xa9\\x1b\\n"},
     };
     for (const auto& c : cases) {
         character_set_asked = 0;
-        const ProgramRun run = run_with(c.arguments, never, c.character_set);
-        EXPECT_EQ(std::pair(run.errors, run.status),
-                  std::pair("agecalc: unrecognized argument '" + c.shown +
-                                "'\nTry 'agecalc --help' for more information.\n",
-                            2))
-            << c.shown;
+        const ProgramRun run = run_with({"--\u011b2J\u00e9\x1b\n"}, never, c.character_set);
+        EXPECT_EQ(std::pair(run.errors, run.status), std::pair(unrecognized_argument(c.shown), 2)) << c.shown;
         EXPECT_EQ(character_set_asked, 1) << c.shown;
     }
     for (const std::vector<std::string_view>& answered : {std::vector<std::string_view>{}, {"--help"}, {"--version"}}) {
@@ -191,7 +120,7 @@ TEST(CommandLine, ARefusedArgumentIsShownAsItsCharacterSetLetsIt) {
 TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAWriteError) {
     for (const std::string_view option : {"--help", "--version"}) {
         const ProgramRun run = run_with({option}, 10);
-        EXPECT_EQ(run.errors, "agecalc: write error: No space left on device\n") << option;
+        EXPECT_EQ(run.errors, write_error("No space left on device")) << option;
         EXPECT_EQ(run.status, 1);
     }
 }

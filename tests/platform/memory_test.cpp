@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/platform.h"
+#include "support/texts.h"
 
 namespace agecalc::testing {
 namespace {
@@ -19,7 +20,7 @@ TEST(MemoryRunsOut, EndsTheProgramWithALineOfItsOwnAndStatus1) {
             volatile std::size_t too_much = std::numeric_limits<std::size_t>::max() / 2;
             ::operator delete(::operator new(too_much));
         },
-        ::testing::ExitedWithCode(1), "agecalc: out of memory");
+        ::testing::ExitedWithCode(1), out_of_memory.substr(0, out_of_memory.size() - 1));
 }
 
 }  // namespace

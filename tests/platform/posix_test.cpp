@@ -1,6 +1,7 @@
 // The console's system side on POSIX: which output is a screen, how reads
-// and writes on real descriptors fail, wait, and go on after a signal, and
-// the arguments as they were given, among which Windows' help options are none.
+// and writes on real descriptors fail, wait, and go on after a signal, the
+// arguments as they were given and their character set, and the options
+// that ask for the help here.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -32,6 +33,7 @@
 #include "platform/platform.h"
 #include "menu/command_line.h"
 #include "support/session.h"
+#include "support/texts.h"
 #include "support/unicode_data.h"
 
 namespace agecalc::testing {
@@ -525,23 +527,22 @@ TEST(ArgumentCharacterSet, InCUtf8WhatUnicodeAssignsIsPrintableUpToTheTablesVers
     }
 }
 
-// The help names -h and --help, with the descriptions of the options lined up.
-TEST(PosixCommandLine, TheHelpNamesItsOptionsLinedUp) {
-    const ProgramRun run = run_with({"--help"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("\n  -h, --help     show this help and exit\n      --version  show the version and exit\n"),
-              std::string::npos)
-        << run.output;
-}
-
-// The options that ask a Windows program for its help are no options here.
-TEST(PosixCommandLine, WindowsHelpOptionsAreRefused) {
-    for (const std::string_view option : {"/?", "-?", "/h", "/H", "/help", "/HELP"}) {
-        const ProgramRun run = run_with({option});
-        EXPECT_EQ(run.status, 2) << option;
-        EXPECT_EQ(run.output, "") << option;
-        EXPECT_EQ(run.errors, "agecalc: unrecognized argument '" + std::string(option) +
-                                  "'\nTry 'agecalc --help' for more information.\n");
+// On POSIX systems -h and --help, as they are written, ask for the help,
+// which names them and the manual page; no other form of them, nor any of
+// the options that ask a Windows program for its help, is an option here.
+TEST(PosixHelp, OnlyMinusHAndMinusMinusHelpShowIt) {
+    const struct {
+        std::string_view argument;
+        bool shows_help;
+    } cases[] = {
+        {"-h", true},   {"--help", true}, {"-H", false},    {"--HELP", false}, {"--Help", false}, {"/?", false},
+        {"-?", false},  {"/h", false},    {"/H", false},    {"/help", false},  {"/HELP", false},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = run_with({c.argument});
+        EXPECT_EQ(run.output, c.shows_help ? help_on_posix : "") << c.argument;
+        EXPECT_EQ(run.errors, c.shows_help ? "" : unrecognized_argument(c.argument)) << c.argument;
+        EXPECT_EQ(run.status, c.shows_help ? 0 : 2) << c.argument;
     }
 }
 

@@ -731,19 +731,25 @@ TEST(WindowsConsoleScreen, AWindowHasTheRowsAndColumnsItShowsOfItsBuffer) {
     EXPECT_EQ(FileSink(pipe.ends[1]).window_size().columns, 80);
 }
 
-// On Windows -?, /?, /h and /help ask for the help as --help does, the last
-// two in any case, as Windows' own tools take them; and the help names them.
-TEST(WindowsCommandLine, WindowsOwnHelpOptionsShowTheHelpThatNamesThem) {
-    for (const std::string_view option : {"/?", "-?", "/h", "/H", "/help", "/HELP", "/Help"}) {
-        const ProgramRun run = run_with({option});
-        EXPECT_EQ(run.status, 0) << option;
-        EXPECT_EQ(run.errors, "") << option;
-        EXPECT_EQ(run.output, run_with({"--help"}).output) << option;
+// On Windows -?, /?, /h and /help ask for the help as -h and --help do, the
+// last two in any case, as Windows' own tools take them; the help names them
+// all, and the README beside agecalc.exe. -h and --help are taken only as
+// they are written.
+TEST(WindowsHelp, ItsOwnOptionsShowItTheLastTwoInAnyCase) {
+    const struct {
+        std::string_view argument;
+        bool shows_help;
+    } cases[] = {
+        {"-h", true},    {"--help", true}, {"-?", true},      {"/?", true},      {"/h", true},
+        {"/H", true},    {"/help", true},  {"/HELP", true},   {"/Help", true},   {"/HeLp", true},
+        {"-H", false},   {"--HELP", false}, {"--hElP", false},
+    };
+    for (const auto& c : cases) {
+        const ProgramRun run = run_with({c.argument});
+        EXPECT_EQ(run.output, c.shows_help ? help_on_windows : "") << c.argument;
+        EXPECT_EQ(run.errors, c.shows_help ? "" : unrecognized_argument(c.argument)) << c.argument;
+        EXPECT_EQ(run.status, c.shows_help ? 0 : 2) << c.argument;
     }
-    EXPECT_NE(run_with({"--help"}).output.find("  -h, --help, -?, /?, /h, /help  show this help and exit\n"
-                                                "      --version                  show the version and exit\n"),
-              std::string::npos)
-        << run_with({"--help"}).output;
 }
 
 // What a program started with a command line wrote, and its exit status.
@@ -825,8 +831,7 @@ TEST(WindowsCommandLine, ALoneSurrogateInAnArgumentIsShownAsUPlusFffd) {
         const StartedProgram run = start_agecalc(c.argument);
         EXPECT_EQ(run.status, 2u) << c.shown;
         EXPECT_EQ(run.output, "") << c.shown;
-        EXPECT_EQ(run.errors,
-                  "agecalc: unrecognized argument '" + c.shown + "'\nTry 'agecalc --help' for more information.\n");
+        EXPECT_EQ(run.errors, unrecognized_argument(c.shown));
     }
 }
 
@@ -835,40 +840,23 @@ SYSTEMTIME fake_now{};
 
 void WINAPI fake_local_time(LPSYSTEMTIME now) { *now = fake_now; }
 
-// Today is the system's local date at every edge of the calendar: the first
-// day of 1900 and the last second of 1969 count as any other day, as does
-// the last day that Windows' clock holds; a day before 1900 ends the session
-// before any question.
-TEST(WindowsClock, TodayIsTheLocalDateAndADayBefore1900EndsTheSession) {
+// Today is the system's local date, at every edge of the calendar: the
+// first day of 1900 and the last second of 1969 count as any other day, as
+// does the last day that Windows' clock holds; a day before 1900 is told as
+// it is, for the menu to refuse (tests/menu/menu_test.cpp).
+TEST(WindowsClock, TodayIsTheLocalDateAtEveryEdgeOfTheCalendar) {
     const struct {
         WORD year, month, day, hour, minute, second;
-        std::string_view typed;
-        int status;
-        std::string_view wanted;  // in the output, or the whole of standard error when the status is 1
     } cases[] = {
-        {1969, 12, 31, 23, 59, 59, "d 1 1 60 q", 0, "\n\n You are 3652 day(s) old.\n"},
-        {1900, 1, 1, 0, 0, 0, "d 1 1 1 0 q", 0, "\n YEAR must be two digit in range 00-0\n"},
-        {1900, 1, 1, 0, 0, 0, "d 1 1 0 q", 0, "\n\n You are 0 day(s) old.\n"},
-        {30827, 12, 31, 23, 59, 59, "d 31 12 28927 q", 0, "\n\n You are 0 day(s) old.\n"},
-        {1899, 12, 31, 23, 59, 59, "d 1 1 0 q", 1, "agecalc: cannot use the clock: its date 1899-12-31 is before 1900\n"},
-        {1601, 1, 1, 0, 0, 0, "a 1 1 0 q", 1, "agecalc: cannot use the clock: its date 1601-01-01 is before 1900\n"},
+        {1997, 3, 15, 12, 0, 0},       {1969, 12, 31, 23, 59, 59}, {1900, 1, 1, 0, 0, 0},
+        {30827, 12, 31, 23, 59, 59}, {1899, 12, 31, 23, 59, 59}, {1601, 1, 1, 0, 0, 0},
     };
     Replaced<decltype(WindowsCalls::get_local_time)> clock{windows_calls().get_local_time, fake_local_time};
     for (const auto& c : cases) {
         fake_now = SYSTEMTIME{c.year, c.month, 0, c.day, c.hour, c.minute, c.second, 0};
-        StringSource input(c.typed);
-        StringSink output;
-        StringSink errors;
-        const int status = run_program({}, input, output, errors, local_today);
-        const std::string when = std::to_string(c.year) + "-" + std::to_string(c.month) + "-" + std::to_string(c.day);
-        EXPECT_EQ(status, c.status) << when;
-        if (c.status == 0) {
-            EXPECT_NE(output.text().find(c.wanted), std::string::npos) << when << ": " << output.text();
-            EXPECT_EQ(errors.text(), "") << when;
-        } else {
-            EXPECT_EQ(errors.text(), c.wanted) << when;
-            EXPECT_EQ(output.text().find("Please enter"), std::string::npos) << when << ": a question was asked";
-        }
+        const CalendarAnswer today = local_today();
+        ASSERT_TRUE(std::holds_alternative<std::chrono::year_month_day>(today)) << c.year;
+        EXPECT_EQ(std::get<std::chrono::year_month_day>(today), date(c.year, c.month, c.day)) << c.year;
     }
 }
 

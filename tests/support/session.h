@@ -2,6 +2,7 @@
 // captures what it writes. Clearing the screen shows as "[CLS]".
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -13,10 +14,22 @@
 #include "support/memory_streams.h"
 #include "menu/command_line.h"
 #include "menu/menu.h"
+#include "support/texts.h"
 
 namespace agecalc::testing {
 
 inline constexpr std::string_view cls = "[CLS]";
+inline const std::string C = std::string(cls);
+
+// The session's screen is a terminal, so the program ends the quit text's line before it exits.
+inline const std::string quit_on_screen = quit + "\n";
+
+// What a day, month or year answer that passes writes around itself, on a screen.
+inline const std::string day_passed = day_prompt + C + C;
+inline const std::string month_passed = month_prompt + "\n" + C + C;
+inline const std::string year_passed = year_prompt + "\n" + C + C;
+// A year above `bound`, refused on a screen.
+inline std::string year_above(int bound) { return year_prompt + "\n" + C + year_range + std::to_string(bound); }
 
 struct SessionResult {
     std::string output;
@@ -31,6 +44,16 @@ inline std::chrono::year_month_day date(int year, unsigned month, unsigned day) 
 inline std::string describe(std::chrono::year_month_day day) {
     return std::to_string(static_cast<int>(day.year())) + "-" + std::to_string(static_cast<unsigned>(day.month())) +
            "-" + std::to_string(static_cast<unsigned>(day.day()));
+}
+
+// A date from the year 0 on as a test's name may hold it: "1997_03_15".
+inline std::string name_of(std::chrono::year_month_day day) {
+    const auto digits = [](unsigned value, std::size_t width) {
+        const std::string text = std::to_string(value);
+        return std::string(width - std::min(width, text.size()), '0') + text;
+    };
+    return digits(static_cast<unsigned>(static_cast<int>(day.year())), 4) + "_" +
+           digits(static_cast<unsigned>(day.month()), 2) + "_" + digits(static_cast<unsigned>(day.day()), 2);
 }
 
 // A word of the given bytes, as if typed.
@@ -76,10 +99,10 @@ inline ProgramRun run_with(const std::vector<std::string_view>& arguments, std::
 // The text between the last clear and the next menu: the result line of a
 // session that runs one calculation and quits.
 inline std::string result_of(const std::string& output) {
-    const std::size_t menu = output.rfind("\n\n\n\n\n\n\n\n This Program");
-    const std::size_t start = output.rfind(cls, menu);
-    if (menu == std::string::npos || start == std::string::npos) return "<no result>";
-    return output.substr(start + cls.size(), menu - start - cls.size());
+    const std::size_t next_menu = output.rfind(menu);
+    const std::size_t start = output.rfind(cls, next_menu);
+    if (next_menu == std::string::npos || start == std::string::npos) return "<no result>";
+    return output.substr(start + cls.size(), next_menu - start - cls.size());
 }
 
 }  // namespace agecalc::testing

@@ -1,13 +1,15 @@
-// The program's fixed texts, written out independently of the program so
-// that a changed character in it shows as a failed test.
+// The program's fixed texts, written out here by hand rather than taken from
+// the program, so that a changed character in one of them fails a test. Every
+// C++ test takes them from here; tests/e2e/texts.py holds them for the
+// end-to-end scripts.
 #pragma once
 
 #include <string>
-
-#include "support/session.h"
+#include <string_view>
 
 namespace agecalc::testing {
 
+// The menu and what the menu writes.
 inline const std::string menu =
     "\n\n\n\n\n\n\n\n"
     " This Program Calculats User's Date of Birth by Their Selections.\n"
@@ -24,27 +26,96 @@ inline const std::string menu =
     "\n Enter choice:";
 inline const std::string wrong_choice = "\n\n Chois; A, B, C, D, E, F, G, H, I or Q only, please";
 inline const std::string quit = "\n\n\n Please press and hold 'Alt' buton\n then press 'F4' buton to exit...";
-// The session's screen is a terminal, so the program ends the quit text's line before it exits.
-inline const std::string quit_on_screen = quit + "\n";
-inline const std::string C = std::string(cls);
 
+// The birth-date dialogue's prompts, messages and the day/month loop's requests.
 inline const std::string day_prompt = "\n\n Please enter your 'DAY' of birth\n then press 'ENTER' key: ";
-inline const std::string month_prompt = "\n\n Please enter your 'MONTH' of birth in range 1-12\n then press 'ENTER' key: ";
-inline const std::string year_prompt = "\n\n Please enter your 'YEAR' of birth,last two digit only\n then press 'ENTER' key: ";
+inline const std::string month_prompt =
+    "\n\n Please enter your 'MONTH' of birth in range 1-12\n then press 'ENTER' key: ";
+inline const std::string year_prompt =
+    "\n\n Please enter your 'YEAR' of birth,last two digit only\n then press 'ENTER' key: ";
 inline const std::string not_integer = "\n Must be an integer number";
 inline const std::string day_range = "\n DAY must be in range 1-31";
 inline const std::string month_range = "\n MONTH must be in range 1-12";
-inline const std::string year_range = "\n YEAR must be two digit in range 00-";
+inline const std::string year_range = "\n YEAR must be two digit in range 00-";  // then the bound
 inline const std::string check_31 = "Please enter 'DAY' in range 1-31: \nenter day : ";
 inline const std::string check_30 = " Please enter 'DAY' in range 1-30 for month 4, 6, 9, and 11: \n enter day : ";
 inline const std::string check_feb = "Please enter number in range 1-28 for Feb.: \nenter day : ";
 inline const std::string check_month = "Please enter 'MONTH' in range 1-12: \nenter day : ";
-inline const std::string month_again = "enter month again : \n";
+inline const std::string month_again = "enter month again : ";
 inline const std::string after_today = "\n Date of birth must not be after today";
 
-// What a day, month or year answer that passes writes around itself.
-inline const std::string day_passed = day_prompt + C + C;
-inline const std::string month_passed = month_prompt + "\n" + C + C;
-inline const std::string year_passed = year_prompt + "\n" + C + C;
+// The result line of each key, for its figures.
+inline std::string years_today_line(int years) {
+    return "\n\n   You are now " + std::to_string(years) + " years old.\n";
+}
+inline std::string years_and_months_today_line(int years, int months) {
+    return "\n\n You are now " + std::to_string(years) + " years " + std::to_string(months) + " months old.\n";
+}
+inline std::string years_months_and_days_today_line(int days, int months, int years) {
+    return "\n\n\n You are " + std::to_string(days) + " day(s), " + std::to_string(months) + " month(s) and " +
+           std::to_string(years) + " year(s) old.\n";
+}
+inline std::string days_today_line(long days) { return "\n\n You are " + std::to_string(days) + " day(s) old.\n"; }
+inline std::string years_on_eve_line(int years) {
+    return "\n\n\nYou will be " + std::to_string(years) + " years old, on New Year's Eve's, 1997.\n";
+}
+inline std::string years_and_months_on_eve_line(int years, int months) {
+    return "\n\n You will be " + std::to_string(years) + " year(s) and " + std::to_string(months) +
+           " month(s) old, on the New Year's Eve's, 1997.\n";
+}
+inline std::string years_months_and_days_on_eve_line(int days, int months, int years) {
+    return "\n\n You are " + std::to_string(days) + " day(s), " + std::to_string(months) + " month and " +
+           std::to_string(years) + " year(s) old.\n";
+}
+inline std::string days_on_eve_line(long days) {
+    return "\n\n You are " + std::to_string(days) + " day(s) old, on New Year Eve, 1997.\n";
+}
+// `date` is the weekday's name, the day as typed, the month's name and the year.
+inline std::string weekday_line(std::string_view date) { return "\n\n\n You bone on " + std::string(date) + "\n"; }
+
+// The command line's answers. The help up to its options, and then the rest
+// of it on each system.
+inline const std::string help_start =
+    "Usage: agecalc [OPTION]\n"
+    "Tells you your age from your date of birth. A menu offers nine calculations:\n"
+    "your age in years, in years and months, in years, months and days, and in\n"
+    "days, today or on New Year's Eve 1997, and the weekday you were born on.\n"
+    "It asks for the day, the month and the last two digits of the year of birth.\n"
+    "\n";
+inline const std::string help_on_posix = help_start +
+                                         "  -h, --help     show this help and exit\n"
+                                         "      --version  show the version and exit\n"
+                                         "\n"
+                                         "With no option the menu starts; Q quits.\n"
+                                         "The manual page agecalc(1) has the rest.\n";
+inline const std::string help_on_windows = help_start +
+                                           "  -h, --help, -?, /?, /h, /help  show this help and exit\n"
+                                           "      --version                  show the version and exit\n"
+                                           "\n"
+                                           "With no option the menu starts; Q quits.\n"
+                                           "README.txt, beside agecalc.exe, has the rest.\n";
+// What a refused argument, shown as `shown`, is told with: one that is no
+// option, and one after an option.
+inline std::string unrecognized_argument(std::string_view shown) {
+    return "agecalc: unrecognized argument '" + std::string(shown) +
+           "'\nTry 'agecalc --help' for more information.\n";
+}
+inline std::string extra_argument(std::string_view shown) {
+    return "agecalc: extra argument '" + std::string(shown) + "'\nTry 'agecalc --help' for more information.\n";
+}
+
+// The lines that tell of a failure that ended the session, for the system's `reason`.
+inline std::string write_error(std::string_view reason) {
+    return "agecalc: write error: " + std::string(reason) + "\n";
+}
+inline std::string read_error(std::string_view reason) { return "agecalc: read error: " + std::string(reason) + "\n"; }
+inline std::string unreadable_clock(std::string_view reason) {
+    return "agecalc: cannot read the clock: " + std::string(reason) + "\n";
+}
+inline const std::string out_of_memory = "agecalc: out of memory\n";
+// For a clock whose date, shown as `date`, is before 1900.
+inline std::string clock_before_1900(std::string_view date) {
+    return "agecalc: cannot use the clock: its date " + std::string(date) + " is before 1900\n";
+}
 
 }  // namespace agecalc::testing
