@@ -73,16 +73,31 @@ struct Pipe {
     int ends[2] = {-1, -1};
 };
 
+// The two ends of a pseudo-terminal: the terminal's, and the screen a
+// program writes on; the test is skipped where none can be opened.
+class PseudoTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+        // A root without devpts on /dev/pts (a bare chroot) has no terminal to give.
+        if (terminal < 0) GTEST_SKIP() << "no pseudo-terminal can be opened: is devpts mounted on /dev/pts?";
+        ASSERT_EQ(::grantpt(terminal), 0);
+        ASSERT_EQ(::unlockpt(terminal), 0);
+        screen = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
+        ASSERT_GE(screen, 0);
+    }
+    void TearDown() override {
+        for (const int end : {screen, terminal}) {
+            if (end >= 0) ::close(end);
+        }
+    }
+    int terminal = -1;
+    int screen = -1;
+};
+
 // Every terminal is one, whatever its TERM; it is a screen, cleared
 // between questions, only when TERM names a terminal that is not dumb.
-TEST(FileSink, ARealTerminalIsATerminalAndAScreenOnlyWhenItsTermIsNotDumb) {
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    // A root without devpts on /dev/pts (a bare chroot) has no terminal to give.
-    if (terminal < 0) GTEST_SKIP() << "no pseudo-terminal can be opened: is devpts mounted on /dev/pts?";
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
-    const int screen = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-    ASSERT_GE(screen, 0);
+TEST_F(PseudoTerminal, IsATerminalAndAScreenOnlyWhenItsTermIsNotDumb) {
     const Pipe pipe;
     {
         const EnvironmentSetting term("TERM", "xterm");
@@ -96,20 +111,12 @@ TEST(FileSink, ARealTerminalIsATerminalAndAScreenOnlyWhenItsTermIsNotDumb) {
         EXPECT_TRUE(FileSink(screen).is_terminal()) << (term ? term : "unset");
         EXPECT_FALSE(FileSink(screen).is_screen()) << (term ? term : "unset");
     }
-    ::close(screen);
-    ::close(terminal);
 }
 
 // A terminal's window has the size the terminal gives it; one that says
 // none (0 rows or columns), and what is no terminal, have the usual 25 rows
 // of 80 columns.
-TEST(FileSink, AWindowHasTheSizeItsTerminalSaysOrTheUsualOne) {
-    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0) GTEST_SKIP() << "no pseudo-terminal can be opened: is devpts mounted on /dev/pts?";
-    ASSERT_EQ(::grantpt(terminal), 0);
-    ASSERT_EQ(::unlockpt(terminal), 0);
-    const int screen = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY);
-    ASSERT_GE(screen, 0);
+TEST_F(PseudoTerminal, HasTheWindowSizeItsTerminalSaysOrTheUsualOne) {
     const struct {
         unsigned short rows, columns;
         int wanted_rows, wanted_columns;
@@ -124,8 +131,6 @@ TEST(FileSink, AWindowHasTheSizeItsTerminalSaysOrTheUsualOne) {
     const Pipe pipe;
     EXPECT_EQ(FileSink(pipe.ends[1]).window_size().rows, 25);
     EXPECT_EQ(FileSink(pipe.ends[1]).window_size().columns, 80);
-    ::close(screen);
-    ::close(terminal);
 }
 
 // A descriptor that a read or write must fail on, and the system's words for why.
