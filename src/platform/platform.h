@@ -67,7 +67,7 @@ void end_the_program_when_memory_runs_out();
 // Today's date in the local time zone, from the operating system's clock;
 // or, on POSIX, why it cannot be told: a time that time_t cannot hold, or a
 // local date whose year a struct tm or std::chrono::year cannot hold. A
-// date before 1900 is told as it is: the console refuses it, on every system.
+// date before 1900 is told as it is: the menu refuses it, on every system.
 CalendarAnswer local_today();
 
 // The arguments that follow the program's name, as UTF-8, given those that

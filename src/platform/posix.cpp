@@ -77,7 +77,7 @@ bool names_utf8(std::string_view codeset) {
 // fails for a year an int cannot hold, with EOVERFLOW, the one reason POSIX
 // gives it; a year past 32767, which no calendar date holds, is the same
 // failure. Every year from the calendar's first (-32767) on is told, those
-// before 1900 included, so that the console's own check refuses them as on
+// before 1900 included, so that the menu's own check refuses them as on
 // every system.
 CalendarAnswer local_date_of(std::time_t now) {
     std::tm local{};
