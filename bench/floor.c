@@ -4,19 +4,21 @@
 #define _GNU_SOURCE
 #include <stdio.h>
 
-#define MENU "\n\n\n\n\n\n\n\n This Program Calculats User's Date of Birth by Their Selections.\n" \
-    "\n Enter: A to see your age in completed years on the current day;\n" \
-    "        B to see your age in completed years & months on the current day;\n" \
-    "        C to see your age in years months & days on the current day;\n" \
-    "        D to see your age in days on the Current day;\n" \
-    "        E to see your age in completed years on New Year's Eve's;\n" \
-    "        F to see your age in completed years & months on New Year's Eve's;\n" \
-    "        G to see your age in years months & days on New Year's Eve's;\n" \
-    "        H to see your age in days on New Year's Eve's;\n" \
-    "        I to see your day of Week that you was born;\n" \
+#define MENU                                                                              \
+    "\n\n\n\n\n\n\n\n This Program Calculats User's Date of Birth by Their Selections.\n" \
+    "\n Enter: A to see your age in completed years on the current day;\n"                \
+    "        B to see your age in completed years & months on the current day;\n"         \
+    "        C to see your age in years months & days on the current day;\n"              \
+    "        D to see your age in days on the Current day;\n"                             \
+    "        E to see your age in completed years on New Year's Eve's;\n"                 \
+    "        F to see your age in completed years & months on New Year's Eve's;\n"        \
+    "        G to see your age in years months & days on New Year's Eve's;\n"             \
+    "        H to see your age in days on New Year's Eve's;\n"                            \
+    "        I to see your day of Week that you was born;\n"                              \
     "        Q to quit.\n\n Enter choice:"
-#define PROMPTS "\n\n Please enter your 'DAY' of birth\n then press 'ENTER' key: " \
-    "\n\n Please enter your 'MONTH' of birth in range 1-12\n then press 'ENTER' key: \n" \
+#define PROMPTS                                                                               \
+    "\n\n Please enter your 'DAY' of birth\n then press 'ENTER' key: "                        \
+    "\n\n Please enter your 'MONTH' of birth in range 1-12\n then press 'ENTER' key: \n"      \
     "\n\n Please enter your 'YEAR' of birth,last two digit only\n then press 'ENTER' key: \n" \
     "\n\n You are "
 #define QUIT "\n\n\n Please press and hold 'Alt' buton\n then press 'F4' buton to exit..."
@@ -36,7 +38,8 @@ static long days_from_civil(long y, long m, long d) {
 static long next_number(void) {
     int c;
     long value = 0;
-    while ((c = getchar_unlocked()) != EOF && (c < '0' || c > '9')) {}
+    while ((c = getchar_unlocked()) != EOF && (c < '0' || c > '9')) {
+    }
     for (; c >= '0' && c <= '9'; c = getchar_unlocked()) value = value * 10 + (c - '0');
     return value;
 }

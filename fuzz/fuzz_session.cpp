@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "support/memory_streams.h"
 #include "menu/menu.h"
+#include "support/memory_streams.h"
 
 namespace {
 

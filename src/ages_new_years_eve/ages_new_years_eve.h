@@ -13,8 +13,7 @@ namespace agecalc {
 
 void years_on_new_years_eve(Console& console, const BirthEntry& birth, std::chrono::year_month_day eve);
 void years_and_months_on_new_years_eve(Console& console, const BirthEntry& birth, std::chrono::year_month_day eve);
-void years_months_and_days_on_new_years_eve(Console& console, const BirthEntry& birth,
-                                            std::chrono::year_month_day eve);
+void years_months_and_days_on_new_years_eve(Console& console, const BirthEntry& birth, std::chrono::year_month_day eve);
 void days_on_new_years_eve(Console& console, const BirthEntry& birth, std::chrono::year_month_day eve);
 
 }  // namespace agecalc

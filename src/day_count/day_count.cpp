@@ -16,8 +16,8 @@ year_month_day add_months_to_month_end(year_month_day date, int count) {
 
 Period period_between(year_month_day from, year_month_day to) {
     const int year_difference = static_cast<int>(to.year()) - static_cast<int>(from.year());
-    const int month_difference = static_cast<int>(static_cast<unsigned>(to.month())) -
-                                 static_cast<int>(static_cast<unsigned>(from.month()));
+    const int month_difference =
+        static_cast<int>(static_cast<unsigned>(to.month())) - static_cast<int>(static_cast<unsigned>(from.month()));
     int whole_months = 12 * year_difference + month_difference;
     if (to.day() < from.day()) --whole_months;
     const long days = days_between(add_months_to_month_end(from, whole_months), to);

@@ -76,12 +76,8 @@ bool is_month(int month) { return month >= 1 && month <= 12; }
 // The checks of the day/month loop, in the order they run. A day below 1
 // fires the first two in any month; the last one catches a month outside 1
 // to 12, which only a word typed inside the loop can give.
-bool needs_day_up_to_31(int day, int month) {
-    return day < 1 || (day > 31 && days_in_common_year_month(month) == 31);
-}
-bool needs_day_up_to_30(int day, int month) {
-    return day < 1 || (day > 30 && days_in_common_year_month(month) == 30);
-}
+bool needs_day_up_to_31(int day, int month) { return day < 1 || (day > 31 && days_in_common_year_month(month) == 31); }
+bool needs_day_up_to_30(int day, int month) { return day < 1 || (day > 30 && days_in_common_year_month(month) == 30); }
 bool needs_february_day(int day, int month) { return month == 2 && (day < 1 || day > 28); }
 bool needs_month(int /*day*/, int month) { return !is_month(month); }
 

@@ -51,8 +51,7 @@ bool asks_for_help(std::string_view argument) {
     return std::any_of(options.begin(), options.end(), [&](HelpOption option) { return is_option(argument, option); });
 }
 
-constexpr std::string_view version_text =
-    "agecalc " AGECALC_VERSION "\n" AGECALC_COPYRIGHT "\n";
+constexpr std::string_view version_text = "agecalc " AGECALC_VERSION "\n" AGECALC_COPYRIGHT "\n";
 
 // Writes a text that answers an option, and ends. Returns the exit status.
 int answer(std::string_view text, ByteSink& output, ByteSink& errors) {
@@ -95,15 +94,13 @@ int run_program(std::span<const std::string_view> arguments, ByteSource& input, 
     switch (command.action) {
         case CommandLine::Action::show_help:
             return answer(std::string(help_text).append(help_options_and_end()), output, errors);
-        case CommandLine::Action::show_version:
-            return answer(version_text, output, errors);
+        case CommandLine::Action::show_version: return answer(version_text, output, errors);
         case CommandLine::Action::refuse:
             errors.write_all("agecalc: " + std::string(command.why) + " '" +
                              quoted_for_a_terminal(command.refused, character_set()) +
                              "'\nTry 'agecalc --help' for more information.\n");
             return 2;
-        case CommandLine::Action::run_menu:
-            break;
+        case CommandLine::Action::run_menu: break;
     }
     // The console's buffers are large enough to belong on the heap rather than the stack.
     const auto console = std::make_unique<Console>(input, output, errors, std::move(calendar));

@@ -105,8 +105,7 @@ enum class Outcome { printed, session_over };
 Outcome run_calculation(Console& console, const Calculation& calculation) {
     const std::optional<year_month_day> day = reference_day(console, calculation.reference);
     if (!day) return Outcome::session_over;
-    const auto birth =
-        enter_birth_date(console, {calculation.questions, *day, calculation.line_end_before_last_clear});
+    const auto birth = enter_birth_date(console, {calculation.questions, *day, calculation.line_end_before_last_clear});
     if (!birth) return Outcome::session_over;
     calculation.print(console, *birth, *day);
     return Outcome::printed;

@@ -22,8 +22,8 @@
 #include <string_view>
 #include <type_traits>
 
-#include "text/ascii.h"
 #include "platform/platform.h"
+#include "text/ascii.h"
 
 namespace agecalc {
 
@@ -150,9 +150,7 @@ CalendarAnswer local_today() {
     return last->date;
 }
 
-std::vector<std::string> program_arguments(int argc, char** argv) {
-    return {argv + (argc > 0 ? 1 : 0), argv + argc};
-}
+std::vector<std::string> program_arguments(int argc, char** argv) { return {argv + (argc > 0 ? 1 : 0), argv + argc}; }
 
 // A locale object of its own, rather than setlocale(LC_CTYPE, ""), asks the
 // environment's character set and tables without changing the program's

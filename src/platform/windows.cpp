@@ -20,8 +20,8 @@
 #include <string_view>
 
 #include "platform/platform.h"
-#include "text/utf8.h"
 #include "platform/windows_calls.h"
+#include "text/utf8.h"
 
 // The C runtime's start-up settings that __wgetmainargs takes: whether a
 // failed malloc calls the new handler (here: no, as for main()).
@@ -54,9 +54,9 @@ bool is_console(HANDLE handle) {
 std::string utf8_of(std::wstring_view text) {
     if (text.empty()) return {};
     const int length = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
-    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0,
-                                                                    nullptr, nullptr)),
-                     '\0');
+    std::string utf8(
+        static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr)),
+        '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), length, utf8.data(), static_cast<int>(utf8.size()), nullptr,
                           nullptr);
     return utf8;
@@ -102,16 +102,12 @@ std::string system_words_for(DWORD error) {
 Failure failure_of(DWORD error) {
     switch (error) {
         case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-            return {"No space left on device"};
-        case ERROR_INVALID_HANDLE:
-            return {"Bad file descriptor"};
+        case ERROR_HANDLE_DISK_FULL: return {"No space left on device"};
+        case ERROR_INVALID_HANDLE: return {"Bad file descriptor"};
         case ERROR_BROKEN_PIPE:
         case ERROR_NO_DATA:
-        case ERROR_PIPE_NOT_CONNECTED:
-            return {"Broken pipe"};
-        default:
-            return {system_words_for(error)};
+        case ERROR_PIPE_NOT_CONNECTED: return {"Broken pipe"};
+        default: return {system_words_for(error)};
     }
 }
 
@@ -154,9 +150,9 @@ ReadResult read_console(HANDLE console, char* into, std::size_t capacity) {
         }
     }
     units += rest_of_pair;
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, typed.data(), static_cast<int>(units), into,
-                                            static_cast<int>(std::min<std::size_t>(capacity, INT_MAX)), nullptr,
-                                            nullptr);
+    const int bytes =
+        ::WideCharToMultiByte(CP_UTF8, 0, typed.data(), static_cast<int>(units), into,
+                              static_cast<int>(std::min<std::size_t>(capacity, INT_MAX)), nullptr, nullptr);
     if (bytes == 0) return {0, failure_of(::GetLastError())};
     // The console has echoed the Enter after Ctrl+Z: the line is ended already.
     if (is_end_of_console_input({into, static_cast<std::size_t>(bytes)})) return {0, std::nullopt, true};

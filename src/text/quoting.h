@@ -24,7 +24,9 @@ struct CharacterSet {
 
 // UTF-8, with every character printable: the character set of a system
 // that has no tables to ask.
-inline CharacterSet utf8_everything_printable() { return {true, [](char32_t) { return true; }}; }
+inline CharacterSet utf8_everything_printable() {
+    return {true, [](char32_t) { return true; }};
+}
 
 // `text` as it can be shown between single quotes on a terminal. In UTF-8
 // every well-formed character stands as it is (letters, marks, digits,

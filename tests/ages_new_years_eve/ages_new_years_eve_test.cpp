@@ -29,27 +29,27 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintCase{years_on_new_years_eve, born(1, 1, 1), eve, years_on_eve_line(96)}),
     case_name);
 
-INSTANTIATE_TEST_SUITE_P(
-    F, AgesOnNewYearsEve,
-    ::testing::Values(
-        PrintCase{years_and_months_on_new_years_eve, born(1, 6, 60), eve, years_and_months_on_eve_line(37, 6)},
-        PrintCase{years_and_months_on_new_years_eve, born(1, 12, 97), eve, years_and_months_on_eve_line(0, 0)},
-        PrintCase{years_and_months_on_new_years_eve, born(1, 1, 0), eve, years_and_months_on_eve_line(97, 11)}),
-    case_name);
+INSTANTIATE_TEST_SUITE_P(F, AgesOnNewYearsEve,
+                         ::testing::Values(PrintCase{years_and_months_on_new_years_eve, born(1, 6, 60), eve,
+                                                     years_and_months_on_eve_line(37, 6)},
+                                           PrintCase{years_and_months_on_new_years_eve, born(1, 12, 97), eve,
+                                                     years_and_months_on_eve_line(0, 0)},
+                                           PrintCase{years_and_months_on_new_years_eve, born(1, 1, 0), eve,
+                                                     years_and_months_on_eve_line(97, 11)}),
+                         case_name);
 
-INSTANTIATE_TEST_SUITE_P(
-    G, AgesOnNewYearsEve,
-    ::testing::Values(PrintCase{years_months_and_days_on_new_years_eve, born(15, 3, 60), eve,
-                                years_months_and_days_on_eve_line(16, 9, 37)},
-                      PrintCase{years_months_and_days_on_new_years_eve, born(31, 12, 97), eve,
-                                years_months_and_days_on_eve_line(0, 0, 0)},
-                      PrintCase{years_months_and_days_on_new_years_eve, born(30, 4, 80), eve,
-                                years_months_and_days_on_eve_line(1, 8, 17)},
-                      PrintCase{years_months_and_days_on_new_years_eve, born(28, 2, 96), eve,
-                                years_months_and_days_on_eve_line(3, 10, 1)},
-                      PrintCase{years_months_and_days_on_new_years_eve, born(1, 1, 0), eve,
-                                years_months_and_days_on_eve_line(30, 11, 97)}),
-    case_name);
+INSTANTIATE_TEST_SUITE_P(G, AgesOnNewYearsEve,
+                         ::testing::Values(PrintCase{years_months_and_days_on_new_years_eve, born(15, 3, 60), eve,
+                                                     years_months_and_days_on_eve_line(16, 9, 37)},
+                                           PrintCase{years_months_and_days_on_new_years_eve, born(31, 12, 97), eve,
+                                                     years_months_and_days_on_eve_line(0, 0, 0)},
+                                           PrintCase{years_months_and_days_on_new_years_eve, born(30, 4, 80), eve,
+                                                     years_months_and_days_on_eve_line(1, 8, 17)},
+                                           PrintCase{years_months_and_days_on_new_years_eve, born(28, 2, 96), eve,
+                                                     years_months_and_days_on_eve_line(3, 10, 1)},
+                                           PrintCase{years_months_and_days_on_new_years_eve, born(1, 1, 0), eve,
+                                                     years_months_and_days_on_eve_line(30, 11, 97)}),
+                         case_name);
 
 INSTANTIATE_TEST_SUITE_P(
     H, AgesOnNewYearsEve,

@@ -88,14 +88,17 @@ TEST(ConsoleInput, ReadsEachCharacterWholeAndEveryOtherByteOnItsOwn) {
         {"the blanks of the C locale", " \t\n\v\f\r q\n\n   \t \n", {"q"}},
         {"the neighbours of the blanks", "\b\x0e!", {"\b", "\x0e", "!"}},
         {"a NUL byte", std::string("\0 q", 3), {std::string(1, '\0'), "q"}},
-        {"characters of two, three and four bytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82",
+        {"characters of two, three and four bytes",
+         "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82",
          {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x8e\x82"}},
         {"the first and last character of each length",
          "\xc2\x80 \xdf\xbf \xe0\xa0\x80 \xef\xbf\xbf \xf0\x90\x80\x80 \xf4\x8f\xbf\xbf",
          {"\xc2\x80", "\xdf\xbf", "\xe0\xa0\x80", "\xef\xbf\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"}},
-        {"bytes that start no character", "\xf5\x80\x80\x80\xc0\xaf\xc1\xbf\xff\xe2\x82x",
+        {"bytes that start no character",
+         "\xf5\x80\x80\x80\xc0\xaf\xc1\xbf\xff\xe2\x82x",
          {"\xf5", "\x80", "\x80", "\x80", "\xc0", "\xaf", "\xc1", "\xbf", "\xff", "\xe2\x82", "x"}},
-        {"a lead byte ends the character before it", "\xff\xc3x \xc3\xe2\x82\xac",
+        {"a lead byte ends the character before it",
+         "\xff\xc3x \xc3\xe2\x82\xac",
          {"\xff", "\xc3", "x", "\xc3", "\xe2\x82\xac"}},
         {"a character cut short by the end of the input", "\xe2\x82", {"\xe2\x82"}},
     };
@@ -143,15 +146,14 @@ const std::string sixty_four_digits = std::string(62, '0') + "15";
 
 INSTANTIATE_TEST_SUITE_P(
     Words, WordKept,
-    ::testing::Values(WordCase{"Short", "07", "07", false, true},
-                      WordCase{"SixtyFourBytesAreKeptWhole", sixty_four_digits, sixty_four_digits, false, true},
-                      WordCase{"SixtyFiveDigitsRunOn", sixty_four_digits + "1", sixty_four_digits, true, true},
-                      WordCase{"ALetterPastTheKeptBytesCounts", sixty_four_digits + std::string(100, '1') + "x",
-                               sixty_four_digits, true, false},
-                      WordCase{"AWordLongerThanTheInputBuffer", std::string(200'000, '7'), std::string(64, '7'),
-                               true, true},
-                      WordCase{"NulBytesAreOrdinaryBytes", std::string("a\0b", 3), std::string("a\0b", 3), false,
-                               false}),
+    ::testing::Values(
+        WordCase{"Short", "07", "07", false, true},
+        WordCase{"SixtyFourBytesAreKeptWhole", sixty_four_digits, sixty_four_digits, false, true},
+        WordCase{"SixtyFiveDigitsRunOn", sixty_four_digits + "1", sixty_four_digits, true, true},
+        WordCase{"ALetterPastTheKeptBytesCounts", sixty_four_digits + std::string(100, '1') + "x", sixty_four_digits,
+                 true, false},
+        WordCase{"AWordLongerThanTheInputBuffer", std::string(200'000, '7'), std::string(64, '7'), true, true},
+        WordCase{"NulBytesAreOrdinaryBytes", std::string("a\0b", 3), std::string("a\0b", 3), false, false}),
     [](const ::testing::TestParamInfo<WordCase>& param) { return std::string(param.param.name); });
 
 TEST(ConsoleOutput, FlushesOnlyWhenInputMustBeWaitedFor) {
@@ -205,8 +207,8 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
     enum class Kind { pipe, dumb_terminal, screen };
     for (const Kind kind : {Kind::pipe, Kind::dumb_terminal, Kind::screen}) {
         // Two full buffers are handed over before the close, which then finds its buffer empty.
-        for (const std::string& last : {std::string("open line"), std::string("ended line\n"), std::string(),
-                                       std::string(2 * 64 * 1024, '.')}) {
+        for (const std::string& last :
+             {std::string("open line"), std::string("ended line\n"), std::string(), std::string(2 * 64 * 1024, '.')}) {
             StringSource input("");
             StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>(cls) : std::nullopt);
             DumbTerminal dumb_terminal;
@@ -322,8 +324,7 @@ TEST_P(SessionFailure, EndsItWithStatus1AndSaysWhy) {
     } else {
         // Everything up to the failed read was written, then the line was ended.
         EXPECT_EQ(output.text().back(), '\n');
-        EXPECT_EQ(output.text().substr(0, output.text().size() - 1),
-                  whole.output.substr(0, output.text().size() - 1));
+        EXPECT_EQ(output.text().substr(0, output.text().size() - 1), whole.output.substr(0, output.text().size() - 1));
     }
 }
 

@@ -47,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"WrongLetterGivesMessageAndMenu", "x\nq\n", menu + wrong + C + quit_on_screen, 0},
         MenuCase{"TwoLettersOnOneLineAreTwoChoices", "xy\nq\n", menu + wrong + wrong + C + quit_on_screen, 0},
         MenuCase{"LettersBeyondIAreWrong", "J j R z\nq", menu + wrong + wrong + wrong + wrong + C + quit_on_screen, 0},
-        MenuCase{"DigitsAndPunctuationAreWrong", "0 9 ! ?\nq", menu + wrong + wrong + wrong + wrong + C + quit_on_screen, 0},
+        MenuCase{"DigitsAndPunctuationAreWrong", "0 9 ! ?\nq",
+                 menu + wrong + wrong + wrong + wrong + C + quit_on_screen, 0},
         MenuCase{"MultiByteCharacterIsOneWrongChoice", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82 q",
                  menu + wrong + wrong + wrong + C + quit_on_screen, 0},
         MenuCase{"EndOfInputAtMenuEndsWithStatus0", "", menu + "\n", 0},
@@ -119,7 +120,7 @@ struct UnreadableClock {
 void expect_today_ends_the_session(const std::function<CalendarAnswer()>& calendar, const std::string& message) {
     const std::string before = "h 10 6 85 ";
     std::string menu_after_h = run_session(before).output;  // the input ends at the menu after H...
-    menu_after_h.pop_back();                               // ...whose line end is not part of it
+    menu_after_h.pop_back();                                // ...whose line end is not part of it
     for (const char key : {'a', 'B', 'c', 'd'}) {
         int asked = 0;
         const SessionResult result = run_session(before + key + " 15 3 60 h 10 6 85 q", [&] {
@@ -148,9 +149,8 @@ TEST(Today, ADayBefore1900EndsTheSessionBeforeAQuestion) {
         std::chrono::year_month_day today;
         std::string shown;
     } cases[] = {
-        {date(1899, 12, 31), "1899-12-31"}, {date(1874, 12, 7), "1874-12-07"},
-        {date(999, 1, 5), "0999-01-05"},    {date(0, 2, 29), "0000-02-29"},
-        {date(-44, 3, 15), "-0044-03-15"},  {date(-32767, 1, 1), "-32767-01-01"},
+        {date(1899, 12, 31), "1899-12-31"}, {date(1874, 12, 7), "1874-12-07"}, {date(999, 1, 5), "0999-01-05"},
+        {date(0, 2, 29), "0000-02-29"},     {date(-44, 3, 15), "-0044-03-15"}, {date(-32767, 1, 1), "-32767-01-01"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -262,18 +262,16 @@ TEST(MenuFitsTheWindow, ItsLeadingLineEndsShrinkToKeepTheFirstTextInView) {
         WindowSize window;
         std::string output;
     } cases[] = {
-        {{25, 80}, session(8, 8)}, {{25, 30}, session(8, 8)}, {{60, 120}, session(8, 8)},
-        {{24, 80}, session(8, 8)}, {{22, 80}, session(7, 8)}, {{22, 120}, session(7, 8)},
-        {{24, 72}, session(7, 8)}, {{17, 80}, session(2, 3)}, {{15, 80}, session(0, 1)},
-        {{5, 80}, session(0, 1)},
+        {{25, 80}, session(8, 8)}, {{25, 30}, session(8, 8)},  {{60, 120}, session(8, 8)}, {{24, 80}, session(8, 8)},
+        {{22, 80}, session(7, 8)}, {{22, 120}, session(7, 8)}, {{24, 72}, session(7, 8)},  {{17, 80}, session(2, 3)},
+        {{15, 80}, session(0, 1)}, {{5, 80}, session(0, 1)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(output_on(c.window, "c 15 3 60 x q"), c.output) << c.window.columns << "x" << c.window.rows;
     }
     // A result on the third row, and one that wraps onto a second row.
     EXPECT_EQ(output_on({17, 80}, "a 15 3 60 q"), menu + C + day_passed + month_passed + year_passed +
-                                                      years_today_line(37) + menu_below(2) + C +
-                                                      quit_on_screen);
+                                                      years_today_line(37) + menu_below(2) + C + quit_on_screen);
     const std::string day = std::string(62, '0') + "15";
     EXPECT_EQ(output_on({17, 80}, "i " + day + " 7 65 q"),
               menu + C + day_passed + month_passed + year_prompt + "\n" + C + "\n" + C +

@@ -36,9 +36,8 @@ constexpr DWORD poll_ms = 50;
 
 std::string utf8_of(const std::wstring& text) {
     if (text.empty()) return {};
-    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text.data(),
-                                                                    static_cast<int>(text.size()), nullptr, 0,
-                                                                    nullptr, nullptr)),
+    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(
+                         CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr)),
                      '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
                           static_cast<int>(utf8.size()), nullptr, nullptr);

@@ -29,9 +29,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/memory_streams.h"
-#include "platform/platform.h"
 #include "menu/command_line.h"
+#include "platform/platform.h"
+#include "support/memory_streams.h"
 #include "support/session.h"
 #include "support/texts.h"
 #include "support/unicode_data.h"
@@ -69,7 +69,9 @@ struct Pipe {
         ::close(ends[which]);
         ends[which] = -1;
     }
-    void make_non_blocking(int which) const { ::fcntl(ends[which], F_SETFL, ::fcntl(ends[which], F_GETFL) | O_NONBLOCK); }
+    void make_non_blocking(int which) const {
+        ::fcntl(ends[which], F_SETFL, ::fcntl(ends[which], F_GETFL) | O_NONBLOCK);
+    }
     int ends[2] = {-1, -1};
 };
 
@@ -241,7 +243,8 @@ TEST(FileSink, WaitsOnANonBlockingPipeUntilASlowReaderHasTakenEveryByte) {
         char buffer[4096];
         for (ssize_t got; (got = ::read(pipe.ends[0], buffer, sizeof buffer)) > 0;) {
             received.append(buffer, static_cast<std::size_t>(got));
-            if (received.size() % (256 * 1024) < sizeof buffer) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (received.size() % (256 * 1024) < sizeof buffer)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
     const WaitMeter meter;
@@ -434,9 +437,9 @@ TEST(ArgumentCharacterSet, IsTheCharacterSetOfTheLocaleThatTheEnvironmentNames) 
     for (const auto& c : cases) {
         const EnvironmentSetting all("LC_ALL", c.all), ctype("LC_CTYPE", c.ctype), lang("LANG", c.lang),
             messages("LC_MESSAGES", c.messages);
-        EXPECT_EQ(argument_character_set().utf8, c.utf8) << "LC_ALL=" << value(c.all) << " LC_CTYPE=" << value(c.ctype)
-                                                         << " LANG=" << value(c.lang)
-                                                         << " LC_MESSAGES=" << value(c.messages);
+        EXPECT_EQ(argument_character_set().utf8, c.utf8)
+            << "LC_ALL=" << value(c.all) << " LC_CTYPE=" << value(c.ctype) << " LANG=" << value(c.lang)
+            << " LC_MESSAGES=" << value(c.messages);
         EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
     }
 }
@@ -540,8 +543,8 @@ TEST(PosixHelp, OnlyMinusHAndMinusMinusHelpShowIt) {
         std::string_view argument;
         bool shows_help;
     } cases[] = {
-        {"-h", true},   {"--help", true}, {"-H", false},    {"--HELP", false}, {"--Help", false}, {"/?", false},
-        {"-?", false},  {"/h", false},    {"/H", false},    {"/help", false},  {"/HELP", false},
+        {"-h", true},  {"--help", true}, {"-H", false}, {"--HELP", false}, {"--Help", false}, {"/?", false},
+        {"-?", false}, {"/h", false},    {"/H", false}, {"/help", false},  {"/HELP", false},
     };
     for (const auto& c : cases) {
         const ProgramRun run = run_with({c.argument});

@@ -25,8 +25,8 @@ namespace {
 
 std::string utf8_of(const wchar_t* text, int length) {
     if (length == 0) return {};
-    std::string utf8(static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr)),
-                     '\0');
+    std::string utf8(
+        static_cast<std::size_t>(::WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr)), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text, length, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
     return utf8;
 }
@@ -63,7 +63,8 @@ int wmain(int argc, wchar_t** argv) {
 
     void* found = nullptr;
     UINT length = 0;
-    if (!::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", &found, &length) || length < sizeof(Translation)) {
+    if (!::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", &found, &length) ||
+        length < sizeof(Translation)) {
         return fail("no \\VarFileInfo\\Translation");
     }
     const Translation translation = *static_cast<const Translation*>(found);
@@ -80,8 +81,8 @@ int wmain(int argc, wchar_t** argv) {
               "." + std::to_string(LOWORD(fixed->dwFileVersionLS)) + "\n");
 
     int status = 0;
-    for (const wchar_t* name : {L"FileVersion", L"ProductVersion", L"CompanyName", L"ProductName", L"LegalCopyright",
-                                L"FileDescription"}) {
+    for (const wchar_t* name :
+         {L"FileVersion", L"ProductVersion", L"CompanyName", L"ProductName", L"LegalCopyright", L"FileDescription"}) {
         const std::wstring path = std::wstring(L"\\StringFileInfo\\") + block + L"\\" + name;
         std::string value = "(missing)";
         if (::VerQueryValueW(info.data(), path.c_str(), &found, &length) && length > 0) {

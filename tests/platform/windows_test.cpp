@@ -25,10 +25,10 @@
 #include <utility>
 #include <vector>
 
-#include "support/memory_streams.h"
+#include "menu/command_line.h"
 #include "platform/platform.h"
 #include "platform/windows_calls.h"
-#include "menu/command_line.h"
+#include "support/memory_streams.h"
 #include "support/session.h"
 #include "support/texts.h"
 
@@ -93,13 +93,13 @@ struct FakeSystem {
     // What each ReadConsoleW brings: as much of the first as its room holds
     // (the rest stays for the next read); an empty one brings no units.
     std::deque<std::wstring> typed;
-    std::vector<DWORD> rooms;  // the room each ReadConsoleW was given
+    std::vector<DWORD> rooms;             // the room each ReadConsoleW was given
     const wchar_t* read_array = nullptr;  // where the array of the console read in progress begins
-    bool pair_unfinished = false;          // the last units brought ended with the first half of a pair
-    DWORD most_per_write = MAXDWORD;  // units or bytes that one write takes at most
-    std::vector<DWORD> asked;  // how much each write was asked to write
-    std::wstring on_console;   // every unit that WriteConsoleW took
-    std::string in_file;       // every byte that WriteFile took
+    bool pair_unfinished = false;         // the last units brought ended with the first half of a pair
+    DWORD most_per_write = MAXDWORD;      // units or bytes that one write takes at most
+    std::vector<DWORD> asked;             // how much each write was asked to write
+    std::wstring on_console;              // every unit that WriteConsoleW took
+    std::string in_file;                  // every byte that WriteFile took
     // A console's screen buffer, row after row: its size, the rows and
     // columns its window shows, the colours of what is written, each cell's
     // character and colours, and the cursor.
@@ -189,8 +189,8 @@ BOOL WINAPI fake_screen_buffer_info(HANDLE, PCONSOLE_SCREEN_BUFFER_INFO info) {
 // the buffer's end; says in `done` how many.
 template <typename Cells>
 BOOL fill_cells(Cells& cells, typename Cells::value_type value, DWORD length, COORD from, LPDWORD done) {
-    const auto start = static_cast<std::size_t>(from.Y) * static_cast<std::size_t>(fake.size.X) +
-                       static_cast<std::size_t>(from.X);
+    const auto start =
+        static_cast<std::size_t>(from.Y) * static_cast<std::size_t>(fake.size.X) + static_cast<std::size_t>(from.X);
     *done = static_cast<DWORD>(std::min<std::size_t>(length, cells.size() - std::min(start, cells.size())));
     std::fill_n(cells.begin() + static_cast<std::ptrdiff_t>(std::min(start, cells.size())), *done, value);
     return TRUE;
@@ -286,12 +286,9 @@ struct FakeConsole {
     Replaced<decltype(WindowsCalls::write_console)> write{windows_calls().write_console, fake_write_console};
     Replaced<decltype(WindowsCalls::get_screen_buffer_info)> info{windows_calls().get_screen_buffer_info,
                                                                   fake_screen_buffer_info};
-    Replaced<decltype(WindowsCalls::fill_characters)> characters{windows_calls().fill_characters,
-                                                                 fake_fill_characters};
-    Replaced<decltype(WindowsCalls::fill_attributes)> attributes{windows_calls().fill_attributes,
-                                                                 fake_fill_attributes};
-    Replaced<decltype(WindowsCalls::set_cursor_position)> cursor{windows_calls().set_cursor_position,
-                                                                 fake_set_cursor};
+    Replaced<decltype(WindowsCalls::fill_characters)> characters{windows_calls().fill_characters, fake_fill_characters};
+    Replaced<decltype(WindowsCalls::fill_attributes)> attributes{windows_calls().fill_attributes, fake_fill_attributes};
+    Replaced<decltype(WindowsCalls::set_cursor_position)> cursor{windows_calls().set_cursor_position, fake_set_cursor};
     Pipe pipe;  // a real handle for the descriptors, which the fakes never use
 };
 
@@ -308,7 +305,7 @@ TEST(WindowsPipes, CarryEveryByteAsItIs) {
     Pipe::close(in.ends[1]);
     FileSource source(in.ends[0]);
     std::optional<Failure> failure;
-    EXPECT_EQ(read_to_end(source, 8, failure), bytes);  // Ctrl+Z in a pipe is an ordinary byte, not the end
+    EXPECT_EQ(read_to_end(source, 8, failure), bytes);     // Ctrl+Z in a pipe is an ordinary byte, not the end
     EXPECT_FALSE(failure.has_value()) << failure->reason;  // a writer that has gone is the end of the data
 }
 
@@ -337,8 +334,8 @@ HANDLE open_file(const char* name, DWORD access) {
 // The writing end of a named pipe whose reading end has been closed
 // (ERROR_NO_DATA under wine) or disconnected (ERROR_PIPE_NOT_CONNECTED).
 HANDLE named_pipe_without_reader(const char* name, bool disconnect) {
-    const HANDLE server = ::CreateNamedPipeA(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0,
-                                             nullptr);
+    const HANDLE server =
+        ::CreateNamedPipeA(name, PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
     const HANDLE client = ::CreateFileA(name, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (disconnect) ::DisconnectNamedPipe(server);
     ::CloseHandle(server);
@@ -367,8 +364,7 @@ TEST(WindowsErrors, AFailedWriteSaysWhyInPosixWords) {
          [] { return named_pipe_without_reader(R"(\\.\pipe\agecalc-disconnected)", true); }, "Broken pipe"},
         {"a closed handle", closed_handle, "Bad file descriptor"},
         {"no handle at all", [] { return INVALID_HANDLE_VALUE; }, "Bad file descriptor"},
-        {"a file open only for reading", [] { return open_file("agecalc-read.tmp", GENERIC_READ); },
-         "Access denied"},
+        {"a file open only for reading", [] { return open_file("agecalc-read.tmp", GENERIC_READ); }, "Access denied"},
     };
     for (const auto& c : cases) {
         const int fd = descriptor_of(c.handle(), _O_WRONLY);
@@ -740,9 +736,9 @@ TEST(WindowsHelp, ItsOwnOptionsShowItTheLastTwoInAnyCase) {
         std::string_view argument;
         bool shows_help;
     } cases[] = {
-        {"-h", true},    {"--help", true}, {"-?", true},      {"/?", true},      {"/h", true},
-        {"/H", true},    {"/help", true},  {"/HELP", true},   {"/Help", true},   {"/HeLp", true},
-        {"-H", false},   {"--HELP", false}, {"--hElP", false},
+        {"-h", true},  {"--help", true},  {"-?", true},      {"/?", true},    {"/h", true},
+        {"/H", true},  {"/help", true},   {"/HELP", true},   {"/Help", true}, {"/HeLp", true},
+        {"-H", false}, {"--HELP", false}, {"--hElP", false},
     };
     for (const auto& c : cases) {
         const ProgramRun run = run_with({c.argument});
@@ -776,8 +772,8 @@ StartedProgram start_agecalc(const std::wstring& arguments) {
     HANDLE errors[2] = {};
     EXPECT_TRUE(::CreatePipe(&output[0], &output[1], &inherited, 65536));
     EXPECT_TRUE(::CreatePipe(&errors[0], &errors[1], &inherited, 65536));
-    const HANDLE nul = ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                                     OPEN_EXISTING, 0, nullptr);
+    const HANDLE nul =
+        ::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW start{};
     start.cb = sizeof start;
     start.dwFlags = STARTF_USESTDHANDLES;
@@ -824,7 +820,7 @@ TEST(WindowsCommandLine, ALoneSurrogateInAnArgumentIsShownAsUPlusFffd) {
         {L"--a" + high + L"z", "--a\xef\xbf\xbdz"},
         {L"--a" + low + L"z", "--a\xef\xbf\xbdz"},
         {L"--a" + high, "--a\xef\xbf\xbd"},
-        {low + high + L"z", "\xef\xbf\xbd\xef\xbf\xbdz"},  // a pair in the wrong order is two lone halves
+        {low + high + L"z", "\xef\xbf\xbd\xef\xbf\xbdz"},      // a pair in the wrong order is two lone halves
         {L"--a" + high + low + L"z", "--a\xf0\x90\x8f\xbfz"},  // and in the right order one character
     };
     for (const auto& c : cases) {
@@ -848,7 +844,7 @@ TEST(WindowsClock, TodayIsTheLocalDateAtEveryEdgeOfTheCalendar) {
     const struct {
         WORD year, month, day, hour, minute, second;
     } cases[] = {
-        {1997, 3, 15, 12, 0, 0},       {1969, 12, 31, 23, 59, 59}, {1900, 1, 1, 0, 0, 0},
+        {1997, 3, 15, 12, 0, 0},     {1969, 12, 31, 23, 59, 59}, {1900, 1, 1, 0, 0, 0},
         {30827, 12, 31, 23, 59, 59}, {1899, 12, 31, 23, 59, 59}, {1601, 1, 1, 0, 0, 0},
     };
     Replaced<decltype(WindowsCalls::get_local_time)> clock{windows_calls().get_local_time, fake_local_time};

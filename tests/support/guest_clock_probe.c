@@ -21,7 +21,7 @@ static int tell_clocks(void) {
     return 1;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     const struct timespec a_while = {1, 200000000};
     (void)argv;
     if (!tell_clocks()) return 1;

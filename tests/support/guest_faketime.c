@@ -32,12 +32,12 @@
 #include <time.h>
 #include <unistd.h>
 
-typedef int clock_function(clockid_t, struct timespec *);
+typedef int clock_function(clockid_t, struct timespec*);
 
 /* The C library's own clock_gettime: on a 32-bit processor whose time_t has
  * been widened to 64 bits (a long narrower than time_t) the 64-bit entry
  * point, which is what the definitions below stand for there too. */
-static clock_function *real_clock_gettime;
+static clock_function* real_clock_gettime;
 /* What is added to the real time, in seconds; or, where the time stands
  * still, that time. */
 static int64_t offset_seconds;
@@ -46,9 +46,9 @@ static int64_t still_seconds;
 
 /* Reads a relative FAKETIME ("+N", "-N", "+40000y": a sign, decimal digits
  * and an optional y) into *seconds; returns whether it is one that fits. */
-static bool read_offset(const char *text, int64_t *seconds) {
+static bool read_offset(const char* text, int64_t* seconds) {
     static const int64_t year_seconds = 365 * 86400;
-    char *unit;
+    char* unit;
     long long count;
     if (*text != '+' && *text != '-') return false;
     errno = 0;
@@ -63,7 +63,7 @@ static bool read_offset(const char *text, int64_t *seconds) {
 
 /* Reads a local time "YYYY-MM-DD hh:mm:ss" into *instant, seconds since
  * 1970; returns whether `text` is one. */
-static bool read_local_time(const char *text, int64_t *instant) {
+static bool read_local_time(const char* text, int64_t* instant) {
     struct tm local;
     int length = 0;
     memset(&local, 0, sizeof local);
@@ -80,8 +80,8 @@ static bool read_local_time(const char *text, int64_t *instant) {
 
 /* Finds the C library's clock and reads FAKETIME, before the program starts. */
 __attribute__((constructor)) static void start_clock(void) {
-    const char *faked = getenv("FAKETIME");
-    void *found = dlsym(RTLD_NEXT, sizeof(long) < sizeof(time_t) ? "__clock_gettime64" : "clock_gettime");
+    const char* faked = getenv("FAKETIME");
+    void* found = dlsym(RTLD_NEXT, sizeof(long) < sizeof(time_t) ? "__clock_gettime64" : "clock_gettime");
     if (found == NULL) {
         fprintf(stderr, "guest_faketime: no clock_gettime in the C library: %s\n", dlerror());
         _exit(125);
@@ -97,7 +97,7 @@ __attribute__((constructor)) static void start_clock(void) {
     _exit(125);
 }
 
-int clock_gettime(clockid_t clock, struct timespec *now) {
+int clock_gettime(clockid_t clock, struct timespec* now) {
     const int status = real_clock_gettime(clock, now);
     if (status != 0 || clock != CLOCK_REALTIME) return status;
     if (stands_still) {
@@ -109,14 +109,14 @@ int clock_gettime(clockid_t clock, struct timespec *now) {
     return status;
 }
 
-time_t time(time_t *now) {
+time_t time(time_t* now) {
     struct timespec faked;
     clock_gettime(CLOCK_REALTIME, &faked);
     if (now != NULL) *now = faked.tv_sec;
     return faked.tv_sec;
 }
 
-int gettimeofday(struct timeval *restrict now, void *restrict zone) {
+int gettimeofday(struct timeval* restrict now, void* restrict zone) {
     struct timespec faked;
     const int status = clock_gettime(CLOCK_REALTIME, &faked);
     if (status == 0) {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "console/console.h"
-#include "support/memory_streams.h"
 #include "menu/command_line.h"
 #include "menu/menu.h"
+#include "support/memory_streams.h"
 #include "support/texts.h"
 
 namespace agecalc::testing {
@@ -92,7 +92,8 @@ inline ProgramRun run_with(const std::vector<std::string_view>& arguments, std::
     StringSource input("q");
     StringSink output(std::nullopt, output_fails_after);
     StringSink errors;
-    const int status = run_program(arguments, input, output, errors, [] { return date(1997, 3, 15); }, character_set);
+    const int status = run_program(
+        arguments, input, output, errors, [] { return date(1997, 3, 15); }, character_set);
     return {output.text(), errors.text(), status};
 }
 

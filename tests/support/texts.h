@@ -97,8 +97,7 @@ inline const std::string help_on_windows = help_start +
 // What a refused argument, shown as `shown`, is told with: one that is no
 // option, and one after an option.
 inline std::string unrecognized_argument(std::string_view shown) {
-    return "agecalc: unrecognized argument '" + std::string(shown) +
-           "'\nTry 'agecalc --help' for more information.\n";
+    return "agecalc: unrecognized argument '" + std::string(shown) + "'\nTry 'agecalc --help' for more information.\n";
 }
 inline std::string extra_argument(std::string_view shown) {
     return "agecalc: extra argument '" + std::string(shown) + "'\nTry 'agecalc --help' for more information.\n";

@@ -29,7 +29,10 @@ TEST(QuotedForATerminal, ShowsWhatWouldActOrHideAsEscapesAndAllElseAsItIs) {
         {"the common controls", "\b\t\v\f\r", "\\b\\t\\v\\f\\r"},
         {"other C0 controls and DEL", std::string_view("\0\x01\x1f\x7f", 4), "\\x00\\x01\\x1f\\x7f"},
         {"the quote and the backslash", "it's a\\b", "it\\'s a\\\\b"},
-        {"C1 controls, CSI among them", "\xc2\x80\xc2\x9b" "2J\xc2\x9f", "\\xc2\\x80\\xc2\\x9b2J\\xc2\\x9f"},
+        {"C1 controls, CSI among them",
+         "\xc2\x80\xc2\x9b"
+         "2J\xc2\x9f",
+         "\\xc2\\x80\\xc2\\x9b2J\\xc2\\x9f"},
         {"a right-to-left override", "a\u202eb", "a\\xe2\\x80\\xaeb"},
         {"isolates and marks of direction", "\u2066x\u2069\u200e\u200f\u061c",
          "\\xe2\\x81\\xa6x\\xe2\\x81\\xa9\\xe2\\x80\\x8e\\xe2\\x80\\x8f\\xd8\\x9c"},
@@ -38,14 +41,16 @@ TEST(QuotedForATerminal, ShowsWhatWouldActOrHideAsEscapesAndAllElseAsItIs) {
         {"the line and paragraph separators", "1\u20282\u2029", "1\\xe2\\x80\\xa82\\xe2\\x80\\xa9"},
         {"format characters of four bytes", "\U000110BD\U0001343F\U000E0001\U000E007F",
          "\\xf0\\x91\\x82\\xbd\\xf0\\x93\\x90\\xbf\\xf3\\xa0\\x80\\x81\\xf3\\xa0\\x81\\xbf"},
-        {"letters of other scripts", "--gr\xc3\xb6\xc3\x9f" "e \xc2\xa0\xc2\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
-         "--gr\xc3\xb6\xc3\x9f" "e \xc2\xa0\xc2\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"letters of other scripts",
+         "--gr\xc3\xb6\xc3\x9f"
+         "e \xc2\xa0\xc2\xa9 \xe2\x82\xac \xf0\x9f\x98\x80",
+         "--gr\xc3\xb6\xc3\x9f"
+         "e \xc2\xa0\xc2\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
         {"letters, marks, digits, symbols and emoji", "é 日本 e\u0301 अ१ ع٣ ∑ ☃ 😀", "é 日本 e\u0301 अ१ ع٣ ∑ ☃ 😀"},
         // The default ignorable code points, which a terminal shows as nothing.
         {"a combining grapheme joiner after an option", "--help\u034f", "--help\\xcd\\x8f"},
         {"an emoji's variation selector", "☃\ufe0f 😀\ufe0e", "☃\\xef\\xb8\\x8f 😀\\xef\\xb8\\x8e"},
-        {"Hangul fillers", "\u115f\u1160\u3164\uffa0",
-         "\\xe1\\x85\\x9f\\xe1\\x85\\xa0\\xe3\\x85\\xa4\\xef\\xbe\\xa0"},
+        {"Hangul fillers", "\u115f\u1160\u3164\uffa0", "\\xe1\\x85\\x9f\\xe1\\x85\\xa0\\xe3\\x85\\xa4\\xef\\xbe\\xa0"},
         {"Khmer inherent vowels and Mongolian free variation selectors", "\u17b4\u17b5\u180b\u180f",
          "\\xe1\\x9e\\xb4\\xe1\\x9e\\xb5\\xe1\\xa0\\x8b\\xe1\\xa0\\x8f"},
         {"variation selectors 17 to 256", "\U000E0100\U000E01EF", "\\xf3\\xa0\\x84\\x80\\xf3\\xa0\\x87\\xaf"},
@@ -69,8 +74,7 @@ TEST(QuotedForATerminal, ShowsWhatWouldActOrHideAsEscapesAndAllElseAsItIs) {
         // complete it (as U+20AC, U+00E9 and U+1F600): no byte past the end is read.
         {"a sequence cut short at the end", std::string_view("x\xe2\x82\xac", 3), "x\\xe2\\x82"},
         {"a sequence of two cut short at the end", std::string_view("\xc3\xa9", 1), "\\xc3"},
-        {"a sequence of four cut short at the end", std::string_view("\xf0\x9f\x98\x80", 3),
-         "\\xf0\\x9f\\x98"},
+        {"a sequence of four cut short at the end", std::string_view("\xf0\x9f\x98\x80", 3), "\\xf0\\x9f\\x98"},
         // Those before the noncharacters that end the three- and four-byte forms.
         {"the last characters of each length that stand", "\x7e\xdf\xbf\xef\xbf\xbd\xf4\x8f\xbf\xbd",
          "\x7e\xdf\xbf\xef\xbf\xbd\xf4\x8f\xbf\xbd"},
@@ -113,8 +117,8 @@ std::string utf8_of(char32_t code_point) {
     if (code_point < 0x10000) {
         return {byte(0xE0 | code_point >> 12), byte(0x80 | (code_point >> 6 & 0x3F)), byte(0x80 | (code_point & 0x3F))};
     }
-    return {byte(0xF0 | code_point >> 18), byte(0x80 | (code_point >> 12 & 0x3F)), byte(0x80 | (code_point >> 6 & 0x3F)),
-            byte(0x80 | (code_point & 0x3F))};
+    return {byte(0xF0 | code_point >> 18), byte(0x80 | (code_point >> 12 & 0x3F)),
+            byte(0x80 | (code_point >> 6 & 0x3F)), byte(0x80 | (code_point & 0x3F))};
 }
 
 // Each byte of `text` as \xHH, in lower-case hexadecimal.

@@ -48,7 +48,8 @@ TEST(FirstCharacter, IsTheWellFormedCharacterThatStartsTheTextOrNone) {
         const std::optional<Utf8Character> found = first_character(c.text);
         EXPECT_EQ(found ? found->length : 0, c.length) << c.name;
         if (found) {
-            EXPECT_EQ(static_cast<unsigned long>(found->code_point), static_cast<unsigned long>(c.code_point)) << c.name;
+            EXPECT_EQ(static_cast<unsigned long>(found->code_point), static_cast<unsigned long>(c.code_point))
+                << c.name;
         }
     }
 }

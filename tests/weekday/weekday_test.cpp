@@ -27,22 +27,21 @@ const std::string sixty_four_byte_15 = std::string(62, '0') + "15";
 
 INSTANTIATE_TEST_SUITE_P(
     I, Weekday,
-    ::testing::Values(
-        PrintCase{weekday_of_birth, born(31, 12, 97), eve, weekday_line("Wednesday 31 December 1997")},
-        PrintCase{weekday_of_birth, born(2, 1, 97), eve, weekday_line("Thursday, 2 Janury 1997")},
-        PrintCase{weekday_of_birth, born(7, 1, 97), eve, weekday_line("Tuesday 7 Janury 1997")},
-        PrintCase{weekday_of_birth, born(1, 3, 96), eve, weekday_line("Friday 1 March 1996")},
-        PrintCase{weekday_of_birth, born(28, 2, 96), eve, weekday_line("Wednesday 28 February 1996")},
-        PrintCase{weekday_of_birth, born(1, 1, 96), eve, weekday_line("Monday 1 Janury 1996")},
-        PrintCase{weekday_of_birth, born(4, 7, 76), eve, weekday_line("Sunday 4 July 1976")},
-        PrintCase{weekday_of_birth, born(7, 7, 65, "07"), eve, weekday_line("Wednesday 07 July 1965")},
-        PrintCase{weekday_of_birth, born(5, 11, 55), eve, weekday_line("Saturday 5 Novamber 1955")},
-        PrintCase{weekday_of_birth, born(31, 1, 4), eve, weekday_line("Sunday 31 Janury 1904")},
-        PrintCase{weekday_of_birth, born(31, 12, 0), eve, weekday_line("Monday 31 December 1900")},
-        PrintCase{weekday_of_birth, born(1, 1, 0), eve, weekday_line("Monday 1 Janury 1900")},
-        // The day as the dialogue kept it: the first 64 bytes of what was typed.
-        PrintCase{weekday_of_birth, born(15, 7, 65, sixty_four_byte_15), eve,
-                  weekday_line("Thursday, " + sixty_four_byte_15 + " July 1965")}),
+    ::testing::Values(PrintCase{weekday_of_birth, born(31, 12, 97), eve, weekday_line("Wednesday 31 December 1997")},
+                      PrintCase{weekday_of_birth, born(2, 1, 97), eve, weekday_line("Thursday, 2 Janury 1997")},
+                      PrintCase{weekday_of_birth, born(7, 1, 97), eve, weekday_line("Tuesday 7 Janury 1997")},
+                      PrintCase{weekday_of_birth, born(1, 3, 96), eve, weekday_line("Friday 1 March 1996")},
+                      PrintCase{weekday_of_birth, born(28, 2, 96), eve, weekday_line("Wednesday 28 February 1996")},
+                      PrintCase{weekday_of_birth, born(1, 1, 96), eve, weekday_line("Monday 1 Janury 1996")},
+                      PrintCase{weekday_of_birth, born(4, 7, 76), eve, weekday_line("Sunday 4 July 1976")},
+                      PrintCase{weekday_of_birth, born(7, 7, 65, "07"), eve, weekday_line("Wednesday 07 July 1965")},
+                      PrintCase{weekday_of_birth, born(5, 11, 55), eve, weekday_line("Saturday 5 Novamber 1955")},
+                      PrintCase{weekday_of_birth, born(31, 1, 4), eve, weekday_line("Sunday 31 Janury 1904")},
+                      PrintCase{weekday_of_birth, born(31, 12, 0), eve, weekday_line("Monday 31 December 1900")},
+                      PrintCase{weekday_of_birth, born(1, 1, 0), eve, weekday_line("Monday 1 Janury 1900")},
+                      // The day as the dialogue kept it: the first 64 bytes of what was typed.
+                      PrintCase{weekday_of_birth, born(15, 7, 65, sixty_four_byte_15), eve,
+                                weekday_line("Thursday, " + sixty_four_byte_15 + " July 1965")}),
     case_name);
 
 // A value that is no weekday or no month has an empty name, which is still a
