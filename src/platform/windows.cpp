@@ -291,13 +291,14 @@ WindowsCalls& windows_calls() {
 
 // The C runtime splits the UTF-16 command line as it splits the ANSI one for
 // main()'s argv (and as it splits it for a wmain() program), so that the
-// arguments are the same but for the characters the code page lacks.
+// arguments are the same but for the characters the code page lacks. Where
+// it has no memory to split them, the program ends as for any allocation.
 std::vector<std::string> program_arguments(int, char**) {
     int count = 0;
     wchar_t** split = nullptr;
     wchar_t** environment = nullptr;
     CRuntimeStartUp start_up{};
-    if (__wgetmainargs(&count, &split, &environment, 0, &start_up) != 0) count = 0;
+    if (__wgetmainargs(&count, &split, &environment, 0, &start_up) != 0) end_for_lack_of_memory();
     std::vector<std::string> arguments;
     for (int i = 1; i < count; ++i) arguments.push_back(utf8_of(split[i]));
     return arguments;
