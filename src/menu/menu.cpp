@@ -118,11 +118,30 @@ char key_of(const Character& character) {
     return bytes.size() == 1 ? ascii_upper(bytes.front()) : '\0';
 }
 
+// The row of each ASCII key in the table of keys, -1 for a key that has
+// none: worked out from the table when the program is built, so that a key
+// stays where its row is.
+constexpr auto row_of_key = [] {
+    std::array<int, 128> rows{};
+    rows.fill(-1);
+    for (std::size_t row = 0; row < calculations.size(); ++row)
+        rows[static_cast<std::size_t>(calculations[row].key)] = static_cast<int>(row);
+    return rows;
+}();
+static_assert(
+    [] {
+        for (std::size_t row = 0; row < calculations.size(); ++row) {
+            if (row_of_key[static_cast<std::size_t>(calculations[row].key)] != static_cast<int>(row)) return false;
+        }
+        return true;
+    }(),
+    "two rows of the table have the same key");
+
 // The calculation of a key, or none.
 const Calculation* calculation_of(char key) {
-    const auto found = std::find_if(calculations.begin(), calculations.end(),
-                                    [key](const Calculation& calculation) { return calculation.key == key; });
-    return found == calculations.end() ? nullptr : &*found;
+    const auto code = static_cast<unsigned char>(key);
+    if (code >= row_of_key.size() || row_of_key[code] < 0) return nullptr;
+    return &calculations[static_cast<std::size_t>(row_of_key[code])];
 }
 
 // How many of the menu's leading line ends are written. On a window shorter
