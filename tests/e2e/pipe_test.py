@@ -10,6 +10,7 @@ a tool that the scenario needs is not installed.
 """
 import fcntl
 import os
+import re
 import resource
 import select
 import shutil
@@ -483,25 +484,37 @@ def limited_to(kib):
     return lambda: resource.setrlimit(resource.RLIMIT_AS, (kib * 1024, kib * 1024))
 
 
+# The lines the C library's loader writes on standard error under
+# LD_DEBUG=files ("  1234:\t..."), and the one it writes as it hands control
+# to the program, when the program has been loaded.
+LOADER_LINE = re.compile(rb"^ *\d+:\t.*(?:\n|$)", re.M)
+HANDED_OVER = re.compile(rb"^ *\d+:\ttransferring control: ", re.M)
+
+
 def scenario_memory_runs_out(program):
     """Wherever memory runs out, the program either cannot start at all (the
-    loader says so), or writes one line of its own and ends with status 1,
-    or runs as ever; it never aborts. The limits run from below what the
-    loader needs to above what the whole session needs, in steps smaller
-    than any allocation of the program's."""
+    loader does not hand it control), or writes one line of its own and ends
+    with status 1, or runs as ever; it never aborts. The limits run from
+    below what the loader needs to above what the whole session needs, in
+    steps smaller than any allocation of the program's. The loader tells
+    whether it got as far as the program (LD_DEBUG=files): below what it
+    needs, it says so, or in some releases fails with a signal itself."""
     typed = b"h 10 6 85 x q"
     whole = run(program, typed)
     expect_outcome(whole, 0, b"", "the session without a limit")
+    loader_debug = dict(os.environ, LD_DEBUG="files")
     outcomes = set()
     for kib in range(1024, 8192, 8):
         try:
-            result = run(program, typed, preexec_fn=limited_to(kib))
+            result = run(program, typed, preexec_fn=limited_to(kib), env=loader_debug)
         except OSError:
             outcomes.add("cannot start")  # the system refused to load it at all
             continue
-        if result.returncode == 127 and result.stdout == b"" and not result.stderr.startswith(b"agecalc: "):
-            outcomes.add("cannot start")  # the loader's own words
-        elif result.returncode == 1:
+        if not HANDED_OVER.search(result.stderr):
+            outcomes.add("cannot start")
+            continue
+        result.stderr = LOADER_LINE.sub(b"", result.stderr)
+        if result.returncode == 1:
             expect(result.stderr == texts.OUT_OF_MEMORY,
                    f"at {kib} KiB: status 1 and standard error {result.stderr[:200]!r}")
             outcomes.add("out of memory")

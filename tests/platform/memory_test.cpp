@@ -16,8 +16,9 @@ TEST(MemoryRunsOut, EndsTheProgramWithALineOfItsOwnAndStatus1) {
     EXPECT_EXIT(
         {
             end_the_program_when_memory_runs_out();
-            // More than any system can give: the allocation fails.
-            volatile std::size_t too_much = std::numeric_limits<std::size_t>::max() / 2;
+            // The whole address space, which no system gives (half of it, an
+            // emulated 32-bit program may get): the allocation fails.
+            volatile std::size_t too_much = std::numeric_limits<std::size_t>::max();
             ::operator delete(::operator new(too_much));
         },
         ::testing::ExitedWithCode(1), out_of_memory.substr(0, out_of_memory.size() - 1));
