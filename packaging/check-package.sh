@@ -21,9 +21,13 @@
 #   package's autopkgtest (debian/tests) passes against the package installed
 #   on this machine (autopkgtest's null runner).
 #
-# Usage: packaging/check-package.sh BUILD_DIR
+# Usage: packaging/check-package.sh BUILD_DIR [PACKAGE_DIR]
+# PACKAGE_DIR: a folder into which packaging/build-deb has built this tree's
+# package already, with its tests; that package is checked rather than built
+# again.
 set -Eeuo pipefail
 build=$(realpath "$1")
+built=${2:+$(realpath "$2")}
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/packaging/require-tools.sh"
 libfaketime=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null)/faketime/libfaketime.so.1
@@ -165,7 +169,11 @@ for copy in "${copies[@]}"; do
 done
 
 section "packaging/build-deb of this checkout, the test suite included"
-"$top/packaging/build-deb" "$work/package" >/dev/null
+if [ -n "$built" ]; then
+    cp -a "$built" "$work/package"
+else
+    "$top/packaging/build-deb" "$work/package" >/dev/null
+fi
 arch=$(dpkg --print-architecture)
 made=$(cd "$work/package" && ls | sort)
 wanted=$(printf '%s\n' "agecalc_${version}.dsc" "agecalc_${version}.tar.xz" "agecalc-dbgsym_${version}_$arch.deb" \
