@@ -168,10 +168,11 @@ for copy in "${copies[@]}"; do
     ! grep -q -x LICENSE <<<"$listed" || fail "the MANIFEST of the tarball made in $copy lists the LICENSE deleted there"
 done
 
-section "packaging/build-deb of this checkout, the test suite included"
 if [ -n "$built" ]; then
+    section "the package packaging/build-deb built in $built, the test suite included"
     cp -a "$built" "$work/package"
 else
+    section "packaging/build-deb of this checkout, the test suite included"
     "$top/packaging/build-deb" "$work/package" >/dev/null
 fi
 arch=$(dpkg --print-architecture)

@@ -179,10 +179,9 @@ std::string_view where_the_rest_is_written() { return "The manual page agecalc(1
 // memory that it never frees, which LeakSanitizer would report at the exit,
 // ending with its own status 1 what a refused argument ends with 2. Of the C
 // library's frames its unwinder sees only argz_add_sep, which builds that
-// list; nothing of the program's own calls it. The suppression names the
-// function, so that a locale the program leaks is still told. The
-// suppression is not told at the exit either, so that standard error holds
-// the program's own words.
+// list; nothing of the program's own calls it. The suppression names that
+// function, so that a locale the program leaks is still told, and is itself
+// not told at the exit, so that standard error holds the program's own words.
 extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
