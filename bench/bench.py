@@ -12,7 +12,10 @@ libfaketime. It measures:
 - instructions per calculation (callgrind, whole program), against the floor's;
 - wall time, agecalc, the floor and cat copying agecalc's output timed in
   turn (A B C A B C ...), pinned to one CPU where taskset exists: the median
-  and the spread of the ratios of each round;
+  and the spread of the ratios of each round. cat copies the file that
+  agecalc wrote (64 KiB at a time), and also the same bytes written in one
+  piece, which this machine's page cache may hold in larger blocks that cat
+  reads faster: both figures are shown, the first held to the target;
 - start-up: `agecalc --version` against `cat /dev/null`, timed in turn and
   pinned in the same way;
 - write calls (strace), against one per full 64 KiB buffer and one before
@@ -233,8 +236,13 @@ def main():
         h_output = output_of([AGECALC], h_session)
         if output_of([floor], h_session) != h_output:
             sys.exit("the floor program does not write the bytes agecalc writes; mend bench/floor.c")
+        # cat copies the output file as agecalc itself wrote it, and the same
+        # bytes written in one piece.
         h_output_path = os.path.join(folder, "output_h.txt")
-        with open(h_output_path, "wb") as f:
+        with open(h_session, "rb") as stdin, open(h_output_path, "wb") as f:
+            subprocess.run([AGECALC], stdin=stdin, stdout=f, check=True)
+        h_piece_path = os.path.join(folder, "output_h_in_one_piece.txt")
+        with open(h_piece_path, "wb") as f:
             f.write(h_output)
 
         figures = {
@@ -245,9 +253,9 @@ def main():
             "peak memory KiB": max(peak_memory_kib([AGECALC], h_session), peak_memory_kib([AGECALC], c_session)),
         }
         writes, reads = system_calls([AGECALC], h_session)
-        agecalc_times, floor_times, cat_times = timed_rounds(
-            [([AGECALC], h_session, None), ([floor], h_session, None), (["cat"], h_output_path, None)],
-            args.rounds, args.cpu)
+        agecalc_times, floor_times, cat_times, cat_piece_times = timed_rounds(
+            [([AGECALC], h_session, None), ([floor], h_session, None), (["cat"], h_output_path, None),
+             (["cat"], h_piece_path, None)], args.rounds, args.cpu)
         version_times, cat_null_times = timed_rounds(
             [([AGECALC, "--version"], os.devnull, None), (["cat", "/dev/null"], os.devnull, None)],
             20 * args.rounds, args.cpu)
@@ -256,6 +264,7 @@ def main():
 
     buffers = -(-len(h_output) // BUFFER)
     wall_cat, wall_cat_low, wall_cat_high = ratio_summary(agecalc_times, cat_times)
+    wall_piece, wall_piece_low, wall_piece_high = ratio_summary(agecalc_times, cat_piece_times)
     wall_floor, wall_floor_low, wall_floor_high = ratio_summary(agecalc_times, floor_times)
     figures["wall time / cat"] = wall_cat
     start_cat, start_cat_low, start_cat_high = ratio_summary(version_times, cat_null_times)
@@ -269,8 +278,10 @@ def main():
     print(f"instructions per calculation, key C (today fixed): {figures['C instructions per calculation']:5.0f}"
           f"  = {figures['C instructions per calculation'] / figures['floor instructions per calculation']:.2f}"
           " times the floor's key-H figure")
-    print(f"wall time, key H: {wall_cat:.2f} times cat copying the output (spread {wall_cat_low:.2f}-{wall_cat_high:.2f}),"
-          f" {wall_floor:.2f} times the floor (spread {wall_floor_low:.2f}-{wall_floor_high:.2f});"
+    print(f"wall time, key H: {wall_cat:.2f} times cat copying the output file agecalc wrote"
+          f" (spread {wall_cat_low:.2f}-{wall_cat_high:.2f}), {wall_piece:.2f} times cat copying it written in one piece"
+          f" (spread {wall_piece_low:.2f}-{wall_piece_high:.2f}), {wall_floor:.2f} times the floor"
+          f" (spread {wall_floor_low:.2f}-{wall_floor_high:.2f});"
           f" {args.rounds} rounds{f', pinned to CPU {args.cpu}' if shutil.which('taskset') else ''}")
     print(f"start-up, agecalc --version: {start_cat:.2f} times cat /dev/null"
           f" (spread {start_cat_low:.2f}-{start_cat_high:.2f}; median {statistics.median(version_times) * 1e3:.2f} ms"
