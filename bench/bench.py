@@ -33,7 +33,6 @@ Needs valgrind, strace, faketime and a C compiler (cc).
 """
 import argparse
 import datetime
-import glob
 import os
 import platform
 import pty
@@ -43,6 +42,7 @@ import shutil
 import statistics
 import subprocess
 import sys
+import sysconfig
 import tempfile
 import termios
 import time
@@ -111,10 +111,11 @@ def write_session(folder, key):
 
 
 def faketime_environment():
-    libraries = glob.glob("/usr/lib/*/faketime/libfaketime.so.1")
-    if not libraries:
+    # This processor's own library, not another's that a multiarch machine may have as well.
+    library = f"/usr/lib/{sysconfig.get_config_var('MULTIARCH')}/faketime/libfaketime.so.1"
+    if not os.path.exists(library):
         sys.exit("libfaketime is not installed (apt-get install faketime)")
-    return {**os.environ, "LD_PRELOAD": libraries[0], "FAKETIME": "@" + FIXED_TODAY, "TZ": "UTC"}
+    return {**os.environ, "LD_PRELOAD": library, "FAKETIME": "@" + FIXED_TODAY, "TZ": "UTC"}
 
 
 def output_of(command, stdin_path, env=None):
