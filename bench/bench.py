@@ -234,14 +234,15 @@ def main():
         c_session, _ = write_session(folder, "c")
         fixed_today = faketime_environment()
 
-        h_output = output_of([AGECALC], h_session)
-        if output_of([floor], h_session) != h_output:
-            sys.exit("the floor program does not write the bytes agecalc writes; mend bench/floor.c")
         # cat copies the output file as agecalc itself wrote it, and the same
         # bytes written in one piece.
         h_output_path = os.path.join(folder, "output_h.txt")
         with open(h_session, "rb") as stdin, open(h_output_path, "wb") as f:
             subprocess.run([AGECALC], stdin=stdin, stdout=f, check=True)
+        with open(h_output_path, "rb") as f:
+            h_output = f.read()
+        if output_of([floor], h_session) != h_output:
+            sys.exit("the floor program does not write the bytes agecalc writes; mend bench/floor.c")
         h_piece_path = os.path.join(folder, "output_h_in_one_piece.txt")
         with open(h_piece_path, "wb") as f:
             f.write(h_output)
