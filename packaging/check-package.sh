@@ -223,7 +223,8 @@ for tag in redundant-priority-optional-field redundant-rules-requires-root-no-fi
 done
 suppress=(); [ "${#suppressed[@]}" -eq 0 ] || suppress=(--suppress-tags "$(IFS=,; echo "${suppressed[*]}")")
 echo "   lintian $(lintian --version | sed 's/^Lintian v//'), tags suppressed for it: ${suppressed[*]:-none}"
-if ! tags=$(lintian --pedantic -I --fail-on error,warning,info,pedantic "${suppress[@]}" "$changes" 2>&1); then
+# lintian leaves its MLDBM files (mldbm-elf-*) in TMPDIR; this script's own folder goes on exit.
+if ! tags=$(TMPDIR=$work lintian --pedantic -I --fail-on error,warning,info,pedantic "${suppress[@]}" "$changes" 2>&1); then
     echo "$tags" >&2
     fail "lintian tags the package (above): mend it, or override a tag that is wrong for agecalc in debian/agecalc.lintian-overrides, saying why"
 fi
