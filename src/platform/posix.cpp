@@ -44,7 +44,14 @@ std::optional<int> wait_until_ready(int fd, short events) {
     return std::nullopt;
 }
 
-bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+// POSIX lets EWOULDBLOCK be an error of its own; on Linux it is EAGAIN.
+bool would_block(int error) {
+#if EAGAIN == EWOULDBLOCK
+    return error == EAGAIN;
+#else
+    return error == EAGAIN || error == EWOULDBLOCK;
+#endif
+}
 
 // Whether a struct tm's year (counted from 1900) is one std::chrono::year holds.
 bool is_calendar_year(int years_since_1900) {
