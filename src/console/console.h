@@ -232,7 +232,7 @@ private:
     // tab, form feed and carriage return.
     static bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
 
-    static constexpr std::size_t buffer_size = 64 * 1024;
+    static constexpr std::size_t buffer_size = std::size_t{64} * 1024;
 
     ByteSource& input_;
     ByteSink& output_;

@@ -41,7 +41,8 @@ namespace agecalc {
 namespace {
 
 // The system's handle behind a C runtime descriptor (INVALID_HANDLE_VALUE
-// for one that is not open).
+// for one that is not open), which the C runtime gives as an integer.
+// NOLINTNEXTLINE(performance-no-int-to-ptr)
 HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
 // A real console, not a pipe, a file or the NUL device.
@@ -203,7 +204,7 @@ std::optional<Failure> write_to_console(HANDLE console, std::string& unfinished,
         const int count = ::MultiByteToWideChar(CP_UTF8, 0, whole.data(), static_cast<int>(piece), units.data(),
                                                 static_cast<int>(units.size()));
         if (count == 0) return failure_of(::GetLastError());
-        if (const auto failure = write_console_units(console, units.data(), static_cast<DWORD>(count))) return failure;
+        if (auto failure = write_console_units(console, units.data(), static_cast<DWORD>(count))) return failure;
         whole.remove_prefix(piece);
     }
     return std::nullopt;

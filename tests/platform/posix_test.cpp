@@ -243,7 +243,7 @@ TEST(FileSink, WaitsOnANonBlockingPipeUntilASlowReaderHasTakenEveryByte) {
         char buffer[4096];
         for (ssize_t got; (got = ::read(pipe.ends[0], buffer, sizeof buffer)) > 0;) {
             received.append(buffer, static_cast<std::size_t>(got));
-            if (received.size() % (256 * 1024) < sizeof buffer)
+            if (received.size() % (std::size_t{256} * 1024) < sizeof buffer)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });

@@ -248,7 +248,7 @@ DWORD WINAPI fake_format_message(DWORD flags, LPCVOID source, DWORD error, DWORD
     const std::wstring* words = fake_words_for(error, language);
     DWORD failure = ERROR_SUCCESS;
     if (words == nullptr) {
-        failure = fake_words.own.count(error) > 0 ? ERROR_RESOURCE_LANG_NOT_FOUND : ERROR_MR_MID_NOT_FOUND;
+        failure = fake_words.own.contains(error) ? ERROR_RESOURCE_LANG_NOT_FOUND : ERROR_MR_MID_NOT_FOUND;
     } else if ((flags & FORMAT_MESSAGE_IGNORE_INSERTS) == 0 && arguments == nullptr &&
                words->find(L'%') != std::wstring::npos) {
         failure = ERROR_INVALID_PARAMETER;
@@ -572,7 +572,7 @@ TEST(WindowsConsoleReads, AReadAsLongAsItsArrayWritesNothingPastIt) {
         FileSource source(console.pipe.ends[0]);
         std::optional<Failure> failure;
         std::vector<std::string> reads;
-        const std::size_t capacity = 4 * console_read_units;
+        const std::size_t capacity = std::size_t{4} * console_read_units;
         EXPECT_EQ(read_in_reads_of(source, capacity, failure, reads), std::string(before, 'x') + "\xf4\x8f\xbf\xbf\r\n")
             << before << " units before the pair";
     }
