@@ -32,14 +32,4 @@ inline long days_between(std::chrono::year_month_day from, std::chrono::year_mon
 // dates, `from` not after `to`. No figure is negative.
 Period period_between(std::chrono::year_month_day from, std::chrono::year_month_day to);
 
-// The length of month `month` (1 to 12) in a year that is not a leap year:
-// February has 28 days. Returns 0 for a value outside 1 to 12.
-constexpr int days_in_common_year_month(int month) {
-    using namespace std::chrono;
-    if (month < 1 || month > 12) return 0;
-    // 2001 is not a leap year, so its February has the 28 days the entry allows.
-    const year_month_day_last end{year{2001} / std::chrono::month{static_cast<unsigned>(month)} / last};
-    return static_cast<int>(static_cast<unsigned>(end.day()));
-}
-
 }  // namespace agecalc
