@@ -1,15 +1,9 @@
-// Exact calendar arithmetic on real dates, on the standard civil calendar,
-// and the fixed day that keys E to I count on.
+// Exact calendar arithmetic on real dates, on the standard civil calendar.
 #pragma once
 
 #include <chrono>
 
 namespace agecalc {
-
-// New Year's Eve 1997, the day on which keys E to H measure the age; the
-// weekday's dialogue takes its years up to 1997 too.
-inline constexpr std::chrono::year_month_day new_years_eve_1997{std::chrono::year{1997} / std::chrono::December /
-                                                                std::chrono::day{31}};
 
 // Completed years, months and days from one date to a later one.
 struct Period {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "ages_new_years_eve/ages_new_years_eve.h"
-#include "day_count/day_count.h"
 #include "support/result_line.h"
 #include "support/texts.h"
 

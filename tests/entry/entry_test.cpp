@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "day_count/day_count.h"
+#include "ages_new_years_eve/ages_new_years_eve.h"
 #include "entry/entry.h"
 #include "support/memory_streams.h"
 #include "support/session.h"

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string_view>
 
-#include "day_count/day_count.h"
+#include "ages_new_years_eve/ages_new_years_eve.h"
 #include "support/memory_streams.h"
 #include "support/result_line.h"
 #include "support/texts.h"
