@@ -112,9 +112,10 @@ const Check& check_of(int month) {
     return is_month(month) ? *check_of_month[static_cast<std::size_t>(month - 1)] : no_month;
 }
 
-bool fires(const Check& check, int day, int month) {
+// Whether `check` fires on `day` in a month that `months_check` stands for.
+bool fires(const Check& check, int day, const Check& months_check) {
     if (check.fires_below_1_in_any_month && day < 1) return true;
-    return &check_of(month) == &check && (day < 1 || day > check.days);
+    return &months_check == &check && (day < 1 || day > check.days);
 }
 
 // Reads day and month again after a check's request. The words get no test
@@ -138,10 +139,15 @@ enum class Pass { nothing_fired, fired, input_ended };
 // it left; each that fires has them read again.
 Pass run_checks(Console& console, BirthEntry& entry) {
     Pass pass = Pass::nothing_fired;
+    const Check* months_check = &check_of(entry.month);
+    // Unrolled, the checks' constants fold into a few comparisons: every
+    // whole date passes through here.
+#pragma GCC unroll day_month_checks.size()
     for (const Check* check : day_month_checks) {
-        if (!fires(*check, entry.day, entry.month)) continue;
+        if (!fires(*check, entry.day, *months_check)) continue;
         console.write(check->request);
         if (!reread_day_and_month(console, entry)) return Pass::input_ended;
+        months_check = &check_of(entry.month);
         pass = Pass::fired;
     }
     return pass;
