@@ -13,18 +13,11 @@
 namespace agecalc::testing {
 namespace {
 
-class Weekday : public ::testing::TestWithParam<PrintCase> {};
-
-TEST_P(Weekday, PrintsExactlyThisLine) {
-    const PrintCase& c = GetParam();
-    EXPECT_EQ(printed(c.print, c.birth, c.day), c.line);
-}
-
 const auto eve = new_years_eve_1997;
 const std::string sixty_four_byte_15 = std::string(62, '0') + "15";
 
 INSTANTIATE_TEST_SUITE_P(
-    I, Weekday,
+    I, KeyPrints,
     ::testing::Values(PrintCase{weekday_of_birth, born(31, 12, 97), eve, weekday_line("Wednesday 31 December 1997")},
                       PrintCase{weekday_of_birth, born(2, 1, 97), eve, weekday_line("Thursday, 2 Janury 1997")},
                       PrintCase{weekday_of_birth, born(7, 1, 97), eve, weekday_line("Tuesday 7 Janury 1997")},
