@@ -10,14 +10,15 @@ using namespace std::chrono;
 namespace {
 
 // The names as the result line writes them, blanks around each (and a comma
-// after Thursday). The dialogue hands over a real date, so its weekday and
-// month are always of these.
+// after Thursday). The dialogue hands over a real date; a value that is no
+// weekday or month still reads no memory outside the table: its name is
+// an empty text of its own (never a view of nothing).
 std::string_view weekday_name(weekday day) {
     // Indexed from Sunday, as the calendar counts weekdays.
     static constexpr std::array<std::string_view, 7> names{
         " Sunday ", " Monday ", " Tuesday ", " Wednesday ", " Thursday, ", " Friday ", " Saturday ",
     };
-    return names[day.c_encoding()];
+    return day.ok() ? names[day.c_encoding()] : std::string_view("");
 }
 
 std::string_view month_name(month month_of_year) {
@@ -25,7 +26,7 @@ std::string_view month_name(month month_of_year) {
         " Janury ", " February ", " March ",     " April ",   " May ",      " June ",
         " July ",   " August ",   " September ", " October ", " Novamber ", " December ",
     };
-    return names[static_cast<unsigned>(month_of_year) - 1];
+    return month_of_year.ok() ? names[static_cast<unsigned>(month_of_year) - 1] : std::string_view("");
 }
 
 }  // namespace
