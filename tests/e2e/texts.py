@@ -68,11 +68,13 @@ HELP_START = (b"Usage: agecalc [OPTION]\n"
               b"\n")
 HELP_ON_POSIX = HELP_START + (b"  -h, --help     show this help and exit\n"
                               b"      --version  show the version and exit\n"
+                              b"      --         end the options (no argument may follow)\n"
                               b"\n"
                               b"With no option the menu starts; Q quits.\n"
                               b"The manual page agecalc(1) has the rest.\n")
 HELP_ON_WINDOWS = HELP_START + (b"  -h, --help, -?, /?, /h, /help  show this help and exit\n"
                                 b"      --version                  show the version and exit\n"
+                                b"      --                         end the options (no argument may follow)\n"
                                 b"\n"
                                 b"With no option the menu starts; Q quits.\n"
                                 b"README.txt, beside agecalc.exe, has the rest.\n")

@@ -85,12 +85,14 @@ inline const std::string help_start =
 inline const std::string help_on_posix = help_start +
                                          "  -h, --help     show this help and exit\n"
                                          "      --version  show the version and exit\n"
+                                         "      --         end the options (no argument may follow)\n"
                                          "\n"
                                          "With no option the menu starts; Q quits.\n"
                                          "The manual page agecalc(1) has the rest.\n";
 inline const std::string help_on_windows = help_start +
                                            "  -h, --help, -?, /?, /h, /help  show this help and exit\n"
                                            "      --version                  show the version and exit\n"
+                                           "      --                         end the options (no argument may follow)\n"
                                            "\n"
                                            "With no option the menu starts; Q quits.\n"
                                            "README.txt, beside agecalc.exe, has the rest.\n";
