@@ -110,9 +110,9 @@ int run_program(std::span<const std::string_view> arguments, ByteSource& input, 
             return answer(std::string(help_text).append(help_options_and_end()), output, errors);
         case CommandLine::Action::show_version: return answer(version_text, output, errors);
         case CommandLine::Action::refuse:
-            errors.write_all("agecalc: " + std::string(command.why) + " '" +
-                             quoted_for_a_terminal(command.refused, character_set()) +
-                             "'\nTry 'agecalc --help' for more information.\n");
+            errors.write_all(message_line(std::string(command.why) + " '" +
+                                          quoted_for_a_terminal(command.refused, character_set()) + "'") +
+                             "Try 'agecalc --help' for more information.\n");
             return 2;
         case CommandLine::Action::run_menu: break;
     }

@@ -4,7 +4,9 @@
 // for POSIX systems and one for Windows; the build picks the one it needs.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,8 +57,23 @@ private:
     std::string unfinished_;  // on a Windows console: the first bytes of a character still to come
 };
 
-// The line a failed allocation ends the program with.
-inline constexpr std::string_view out_of_memory_line = "agecalc: out of memory\n";
+// A text of at most `room` bytes, held in place rather than on the heap.
+template <std::size_t room>
+struct FixedText {
+    std::array<char, room> bytes{};
+    std::size_t length = 0;
+
+    constexpr FixedText& append(std::string_view text) {
+        for (const char byte : text) bytes[length++] = byte;
+        return *this;
+    }
+    constexpr const char* data() const { return bytes.data(); }
+    constexpr std::size_t size() const { return length; }
+};
+
+// The line a failed allocation ends the program with, made at compile time:
+// there is no memory left to make it then.
+inline constexpr FixedText<32> out_of_memory_line = message_line<FixedText<32>>("out of memory");
 
 // Makes a failed allocation end the program at once, writing
 // out_of_memory_line on the standard error and exiting with status 1,

@@ -964,8 +964,8 @@ TEST(WindowsConsole, IsAScreenThatClearsItsWindowAndKeepsTheRowsAbove) {
     EXPECT_EQ(first_cell_unlike(attributes, old_colours, width, 0, top), "none") << "above the window";
     EXPECT_EQ(first_cell_unlike(characters, L' ', width, top, rows), "none") << "in the window or below it";
     EXPECT_EQ(first_cell_unlike(attributes, colours, width, top, rows), "none") << "in the window or below it";
-    EXPECT_FALSE(screen.write_all(" Enter choice:").has_value());
-    EXPECT_EQ(console.cells({0, top}, 15), L" Enter choice: ");
+    EXPECT_FALSE(screen.write_all("the next text").has_value());
+    EXPECT_EQ(console.cells({0, top}, 14), L"the next text ");
 }
 
 // What is written reaches the console as the characters it stands for,
