@@ -173,23 +173,3 @@ std::span<const HelpOption> help_options() {
 std::string_view where_the_rest_is_written() { return "The manual page agecalc(1) has the rest."; }
 
 }  // namespace agecalc
-
-#ifdef AGECALC_SANITIZED
-// glibc's newlocale keeps the list of the folders that LOCPATH names in
-// memory that it never frees, which LeakSanitizer would report at the exit,
-// ending with its own status 1 what a refused argument ends with 2. Of the C
-// library's frames its unwinder sees only argz_add_sep, which builds that
-// list; nothing of the program's own calls it. The suppression names that
-// function, so that a locale the program leaks is still told, and is itself
-// not told at the exit, so that standard error holds the program's own words.
-extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-
-// The sanitizers name a report's frames with llvm-symbolizer, which comes
-// with clang's recommended packages; without it they name none, and the
-// suppression above would not hold. binutils' addr2line, which every C++
-// toolchain brings, names them then.
-extern "C" const char* __asan_default_options() {
-    return ::access("/usr/bin/llvm-symbolizer", X_OK) == 0 ? "" : "external_symbolizer_path=/usr/bin/addr2line";
-}
-#endif
