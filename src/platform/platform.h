@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -41,21 +42,7 @@ private:
 // one whose TERM is set and not "dumb"; on Windows, every console). A
 // Windows console is given the UTF-8 written as UTF-16, whatever its code
 // page; a character that one write ends inside of is finished by the next.
-class FileSink final : public ByteSink {
-public:
-    explicit FileSink(int fd);
-    std::optional<Failure> write_all(std::string_view bytes) override;
-    bool is_terminal() const override { return terminal_; }
-    bool is_screen() const override { return screen_; }
-    std::optional<Failure> clear_screen() override;
-    WindowSize window_size() const override;
-
-private:
-    int fd_;
-    bool terminal_;
-    bool screen_;
-    std::string unfinished_;  // on a Windows console: the first bytes of a character still to come
-};
+std::unique_ptr<ByteSink> file_sink(int fd);
 
 // A text of at most `room` bytes, held in place rather than on the heap.
 template <std::size_t room>

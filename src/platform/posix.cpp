@@ -88,6 +88,22 @@ CalendarAnswer local_date_of(std::time_t now) {
            std::chrono::day{static_cast<unsigned>(local.tm_mday)};
 }
 
+// The sink of file_sink() (platform.h) on POSIX.
+class FileSink final : public ByteSink {
+public:
+    explicit FileSink(int fd);
+    std::optional<Failure> write_all(std::string_view bytes) override;
+    bool is_terminal() const override { return terminal_; }
+    bool is_screen() const override { return screen_; }
+    std::optional<Failure> clear_screen() override;
+    WindowSize window_size() const override;
+
+private:
+    int fd_;
+    bool terminal_;
+    bool screen_;
+};
+
 }  // namespace
 
 void end_the_program_when_memory_runs_out() { std::set_new_handler(end_for_lack_of_memory); }
@@ -131,6 +147,8 @@ WindowSize FileSink::window_size() const {
     const WindowSize usual;
     return {size.ws_row > 0 ? size.ws_row : usual.rows, size.ws_col > 0 ? size.ws_col : usual.columns};
 }
+
+std::unique_ptr<ByteSink> file_sink(int fd) { return std::make_unique<FileSink>(fd); }
 
 // time() returns -1 both when it cannot tell the time (EOVERFLOW: a time
 // past 2038 in a 32-bit time_t) and for the last second of 1969; errno tells

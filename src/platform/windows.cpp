@@ -15,6 +15,7 @@
 #include <array>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -216,6 +217,23 @@ std::optional<Failure> write_to_console(HANDLE console, std::string& unfinished,
     std::_Exit(1);
 }
 
+// The sink of file_sink() (platform.h) on Windows.
+class FileSink final : public ByteSink {
+public:
+    explicit FileSink(int fd);
+    std::optional<Failure> write_all(std::string_view bytes) override;
+    bool is_terminal() const override { return terminal_; }
+    bool is_screen() const override { return screen_; }
+    std::optional<Failure> clear_screen() override;
+    WindowSize window_size() const override;
+
+private:
+    int fd_;
+    bool terminal_;
+    bool screen_;
+    std::string unfinished_;  // on a console: the first bytes of a character still to come
+};
+
 }  // namespace
 
 void end_the_program_when_memory_runs_out() { std::set_new_handler(end_for_lack_of_memory); }
@@ -277,6 +295,8 @@ WindowSize FileSink::window_size() const {
     if (!windows_calls().get_screen_buffer_info(handle_of(fd_), &info)) return {};
     return {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
 }
+
+std::unique_ptr<ByteSink> file_sink(int fd) { return std::make_unique<FileSink>(fd); }
 
 CalendarAnswer local_today() {
     SYSTEMTIME now;
