@@ -24,19 +24,6 @@
 #include "platform/windows_calls.h"
 #include "text/utf8.h"
 
-// The C runtime's start-up settings that __wgetmainargs takes: whether a
-// failed malloc calls the new handler (here: no, as for main()).
-struct CRuntimeStartUp {
-    int new_mode;
-};
-
-// msvcrt's (and the UCRT's) splitting of the UTF-16 command line into the
-// arguments, the program's name first, that it gives a wmain() program; no
-// public header declares it. Wildcards are expanded when asked. Returns 0,
-// or -1 when there is no memory for them.
-extern "C" int __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment, int expand_wildcards,
-                              CRuntimeStartUp* start_up);
-
 namespace agecalc {
 
 namespace {
@@ -318,7 +305,7 @@ std::vector<std::string> program_arguments(int, char**) {
     wchar_t** split = nullptr;
     wchar_t** environment = nullptr;
     CRuntimeStartUp start_up{};
-    if (__wgetmainargs(&count, &split, &environment, 0, &start_up) != 0) end_for_lack_of_memory();
+    if (windows_calls().split_command_line(&count, &split, &environment, 0, &start_up) != 0) end_for_lack_of_memory();
     std::vector<std::string> arguments;
     for (int i = 1; i < count; ++i) arguments.push_back(utf8_of(split[i]));
     return arguments;

@@ -831,6 +831,20 @@ TEST(WindowsCommandLine, ALoneSurrogateInAnArgumentIsShownAsUPlusFffd) {
     }
 }
 
+int fake_split_without_memory(int*, wchar_t***, wchar_t***, int, CRuntimeStartUp*) { return -1; }
+
+// Where the C runtime has no memory to split the command line, the program
+// ends as for any allocation that fails.
+TEST(WindowsCommandLine, NoMemoryToSplitItEndsTheProgramWithStatus1) {
+    EXPECT_EXIT(
+        {
+            const Replaced<decltype(WindowsCalls::split_command_line)> split(windows_calls().split_command_line,
+                                                                             fake_split_without_memory);
+            program_arguments(0, nullptr);
+        },
+        ::testing::ExitedWithCode(1), out_of_memory.substr(0, out_of_memory.size() - 1));
+}
+
 // The local date that the fake clock below gives.
 SYSTEMTIME fake_now{};
 
