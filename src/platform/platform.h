@@ -86,7 +86,10 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 // ASCII is not UTF-8. In UTF-8 the locale's tables tell which characters
 // are printable. The program's own locale is left as it is. On Windows it
 // is UTF-8 always, since program_arguments() brings them from UTF-16, and
-// every character counts as printable: Windows has no tables to ask.
+// Windows' own tables tell which characters it knows: one of the first
+// 65,536 that they give no type at all is not printable, nor one beyond
+// them that Windows' ICU calls unassigned; where the system has no ICU
+// (wine), a character beyond them counts as printable.
 CharacterSet argument_character_set();
 
 // An argument that asks for the help, as the help lists it.

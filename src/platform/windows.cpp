@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -311,7 +312,39 @@ std::vector<std::string> program_arguments(int, char**) {
     return arguments;
 }
 
-CharacterSet argument_character_set() { return utf8_everything_printable(); }
+CharacterCategoryCall system_character_category() {
+    static const CharacterCategoryCall found = [] {
+        const HMODULE icu = ::LoadLibraryExW(L"icu.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (icu == nullptr) return CharacterCategoryCall{nullptr};
+        // Through void (*)(), the type that a cast of one function's type to another's may pass.
+        return reinterpret_cast<CharacterCategoryCall>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(icu, "u_charType")));
+    }();
+    return found;
+}
+
+namespace {
+
+// Whether the system's own tables know a character. A UTF-16 unit that
+// CT_CTYPE1 gives no type at all (not even C1_DEFINED) is one they do not
+// hold, such as a code point that Unicode has not assigned. That answer
+// is for one unit alone, so a character beyond U+FFFF, two units, is asked
+// of the system's ICU where it has one. Where the system cannot tell, the
+// character counts as known.
+bool system_knows(char32_t character) {
+    if (character <= 0xFFFF) {
+        const auto unit = static_cast<wchar_t>(character);
+        WORD type = 0;
+        return !windows_calls().get_string_type(CT_CTYPE1, &unit, 1, &type) || type != 0;
+    }
+    const CharacterCategoryCall category = windows_calls().character_category();
+    constexpr std::int8_t unassigned = 0;
+    return category == nullptr || category(static_cast<std::int32_t>(character)) != unassigned;
+}
+
+}  // namespace
+
+CharacterSet argument_character_set() { return {true, system_knows}; }
 
 std::span<const HelpOption> help_options() {
     static constexpr HelpOption options[] = {{"-h", false}, {"--help", false}, {"-?", false},

@@ -5,7 +5,8 @@
 // and what is written to one going as UTF-16, Ctrl+Z on a line of its own
 // ending the input typed at a console, clearing a console's window with its
 // own calls, Windows' own options asking for the help, a lone surrogate in
-// an argument, and the local date at the edges of the calendar. What the
+// an argument, which characters the system's tables know, and the local
+// date at the edges of the calendar. What the
 // system seldom does (a full disk, a write that takes only part, a read
 // that brings nothing, words in another language, a clock before 1900, a
 // screen buffer taller than its window) comes from fakes put in the place
@@ -17,6 +18,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -843,6 +845,53 @@ TEST(WindowsCommandLine, NoMemoryToSplitItEndsTheProgramWithStatus1) {
             program_arguments(0, nullptr);
         },
         ::testing::ExitedWithCode(1), out_of_memory.substr(0, out_of_memory.size() - 1));
+}
+
+// The system's own tables tell which characters a refused argument shows
+// as typed: a code point that Unicode has not assigned is escaped, as on
+// POSIX; letters of every script, symbols, U+FFFD, private-use characters
+// and an emoji beyond U+FFFF stand.
+TEST(WindowsCharacters, TheSystemsTablesEscapeWhatTheyDoNotDefine) {
+    const struct {
+        std::string typed;
+        std::string shown;
+    } cases[] = {
+        {"--a\u0378z", "--a\\xcd\\xb8z"},
+        {"\u00e9\u042f\u65e5\u672c\u0628\u0915\ud55c\u10d0", "\u00e9\u042f\u65e5\u672c\u0628\u0915\ud55c\u10d0"},
+        {"\u2600\u20ac\ufffd\ue000\uf8ff", "\u2600\u20ac\ufffd\ue000\uf8ff"},
+        {"\U0001F600", "\U0001F600"},
+    };
+    const CharacterSet set = argument_character_set();
+    for (const auto& c : cases) EXPECT_EQ(quoted_for_a_terminal(c.typed, set), c.shown) << c.shown;
+}
+
+// The fake tables below: CT_CTYPE1 gives U+00E9 no type and cannot tell
+// U+0101's; the ICU, where there is one, calls U+E1000 unassigned.
+BOOL WINAPI fake_string_type(DWORD, LPCWCH unit, int, LPWORD type) {
+    if (*unit == L'\u0101') return FALSE;
+    *type = *unit == L'\u00e9' ? 0 : C1_ALPHA | C1_DEFINED;
+    return TRUE;
+}
+std::int8_t fake_category(std::int32_t character) { return character == 0xE1000 ? 0 : 5; }
+CharacterCategoryCall fake_icu() { return fake_category; }
+CharacterCategoryCall no_icu() { return nullptr; }
+
+// A unit that the tables give no type is escaped, and one whose type they
+// cannot tell stands; a character beyond U+FFFF is escaped where the
+// system's ICU calls it unassigned, and stands where there is no ICU.
+TEST(WindowsCharacters, WhatTheTablesDoNotDefineIsEscapedAndWhatTheyCannotTellStands) {
+    const Replaced<decltype(WindowsCalls::get_string_type)> types(windows_calls().get_string_type, fake_string_type);
+    const struct {
+        CharacterCategoryCall (*icu)();
+        std::string shown;
+    } cases[] = {
+        {fake_icu, "a\\xc3\\xa9\u0101\\xf3\\xa1\\x80\\x80\U0001F600"},
+        {no_icu, "a\\xc3\\xa9\u0101\U000E1000\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        const Replaced<decltype(WindowsCalls::character_category)> icu(windows_calls().character_category, c.icu);
+        EXPECT_EQ(quoted_for_a_terminal("a\u00e9\u0101\U000E1000\U0001F600", argument_character_set()), c.shown);
+    }
 }
 
 // The local date that the fake clock below gives.
