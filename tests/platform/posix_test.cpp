@@ -100,15 +100,15 @@ TEST_F(PseudoTerminal, IsATerminalAndAScreenOnlyWhenItsTermIsNotDumb) {
     const Pipe pipe;
     {
         const EnvironmentSetting term("TERM", "xterm");
-        EXPECT_TRUE(FileSink(screen).is_terminal());
-        EXPECT_TRUE(FileSink(screen).is_screen());
-        EXPECT_FALSE(FileSink(pipe.ends[1]).is_terminal());
-        EXPECT_FALSE(FileSink(pipe.ends[1]).is_screen());
+        EXPECT_TRUE(file_sink(screen)->is_terminal());
+        EXPECT_TRUE(file_sink(screen)->is_screen());
+        EXPECT_FALSE(file_sink(pipe.ends[1])->is_terminal());
+        EXPECT_FALSE(file_sink(pipe.ends[1])->is_screen());
     }
     for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
         const EnvironmentSetting setting("TERM", term);
-        EXPECT_TRUE(FileSink(screen).is_terminal()) << (term ? term : "unset");
-        EXPECT_FALSE(FileSink(screen).is_screen()) << (term ? term : "unset");
+        EXPECT_TRUE(file_sink(screen)->is_terminal()) << (term ? term : "unset");
+        EXPECT_FALSE(file_sink(screen)->is_screen()) << (term ? term : "unset");
     }
 }
 
@@ -123,13 +123,13 @@ TEST_F(PseudoTerminal, HasTheWindowSizeItsTerminalSaysOrTheUsualOne) {
     for (const auto& c : cases) {
         const winsize size{c.rows, c.columns, 0, 0};
         ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
-        const WindowSize window = FileSink(screen).window_size();
+        const WindowSize window = file_sink(screen)->window_size();
         EXPECT_EQ(window.rows, c.wanted_rows) << c.rows << "x" << c.columns;
         EXPECT_EQ(window.columns, c.wanted_columns) << c.rows << "x" << c.columns;
     }
     const Pipe pipe;
-    EXPECT_EQ(FileSink(pipe.ends[1]).window_size().rows, 25);
-    EXPECT_EQ(FileSink(pipe.ends[1]).window_size().columns, 80);
+    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().rows, 25);
+    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().columns, 80);
 }
 
 // A descriptor that a read or write must fail on, and the system's words for why.
@@ -158,7 +158,7 @@ TEST(FileSink, ReportsEachFailedWriteInTheSystemsWords) {
         {"a pipe nobody reads, SIGPIPE ignored", unread.ends[1], "Broken pipe"},
     };
     for (const auto& c : cases) {
-        const auto failure = FileSink(c.fd).write_all("menu");
+        const auto failure = file_sink(c.fd)->write_all("menu");
         ASSERT_TRUE(failure.has_value()) << c.name;
         EXPECT_EQ(failure->reason, c.reason) << c.name;
     }
@@ -245,7 +245,7 @@ TEST(FileSink, WaitsOnANonBlockingPipeUntilASlowReaderHasTakenEveryByte) {
         }
     });
     const WaitMeter meter;
-    EXPECT_FALSE(FileSink(pipe.ends[1]).write_all(output).has_value());
+    EXPECT_FALSE(file_sink(pipe.ends[1])->write_all(output).has_value());
     EXPECT_FALSE(meter.spun()) << "the write tried again and again instead of waiting";
     pipe.close_end(1);
     slow_reader.join();
@@ -340,7 +340,7 @@ TEST(FileSink, WritesOnWhenASignalInterruptsTheWait) {
                 received.append(buffer, static_cast<std::size_t>(got));
             }
         });
-        const auto failure = FileSink(pipe.ends[1]).write_all("menu");
+        const auto failure = file_sink(pipe.ends[1])->write_all("menu");
         pipe.close_end(1);
         late_reader.join();
         EXPECT_GT(InterruptingSignal::taken(), taken_before);
@@ -393,7 +393,7 @@ TEST(FileSourceAndSink, AWaitThatPollCannotDoIsAFailure) {
     Pipe full;
     fill(full);
     full.make_non_blocking(1);
-    EXPECT_EQ(reason_given_with_no_files_allowed([&] { return FileSink(full.ends[1]).write_all("more"); }),
+    EXPECT_EQ(reason_given_with_no_files_allowed([&] { return file_sink(full.ends[1])->write_all("more"); }),
               "Invalid argument");
 }
 
