@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     agecalc::FileSource input(0);
     agecalc::FileSink output(1);
     agecalc::FileSink errors(2);
-    return agecalc::run_program(arguments, input, output, errors, agecalc::local_today,
-                                agecalc::argument_character_set);
+    return agecalc::run_command_line(arguments, input, output, errors, agecalc::local_today,
+                                     agecalc::argument_character_set);
 }

@@ -176,7 +176,7 @@ std::optional<char> offer_menu(Console& console) {
 
 // Shows the menu and runs what each typed character selects, until Q or q
 // or until the input ends. Returns the exit status the session ends with.
-int run_menu_loop(Console& console) {
+int answer_menu_choices(Console& console) {
     for (;;) {
         const std::optional<char> key = offer_menu(console);
         if (!key) {
@@ -199,6 +199,6 @@ int run_menu_loop(Console& console) {
 
 }  // namespace
 
-int run_agecalc(Console& console) { return console.close(run_menu_loop(console)); }
+int run_menu_session(Console& console) { return console.close(answer_menu_choices(console)); }
 
 }  // namespace agecalc

@@ -12,6 +12,6 @@ namespace agecalc {
 // off), and 1 after a failed read or write or a clock that could not be
 // read or used for keys A to D, which it reports on the console's error
 // sink. Everything written has been handed over when it returns.
-int run_agecalc(Console& console);
+int run_menu_session(Console& console);
 
 }  // namespace agecalc

@@ -316,7 +316,7 @@ TEST_P(SessionFailure, EndsItWithStatus1AndSaysWhy) {
     StringSink output(std::string(cls), c.write_fails_after);
     StringSink errors;
     Console console(input, output, errors, [] { return date(1997, 3, 15); });
-    EXPECT_EQ(run_agecalc(console), 1);
+    EXPECT_EQ(run_menu_session(console), 1);
     EXPECT_EQ(errors.text(), c.message);
     EXPECT_EQ(output.writes_after_failure(), 0u);
     if (c.write_fails_after != never) {

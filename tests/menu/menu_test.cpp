@@ -239,7 +239,7 @@ std::string output_on(WindowSize window, const std::string& typed) {
     StringSink output(std::string(cls), never, window);
     StringSink errors;
     Console console(input, output, errors, [] { return date(1997, 3, 15); });
-    run_agecalc(console);
+    run_menu_session(console);
     return output.text();
 }
 

@@ -316,7 +316,7 @@ TEST(WindowsPipes, OnlyCtrlZInAPipeIsOneWrongChoice) {
     FileSource input(in.ends[0]);
     StringSink output;
     StringSink errors;
-    EXPECT_EQ(run_program({}, input, output, errors, [] { return date(1997, 3, 15); }), 0);
+    EXPECT_EQ(run_command_line({}, input, output, errors, [] { return date(1997, 3, 15); }), 0);
     EXPECT_EQ(output.text(), menu + wrong_choice + menu + "\n");
     EXPECT_EQ(errors.text(), "");
 }
@@ -1064,7 +1064,7 @@ TEST(WindowsConsole, EachTypedCharacterIsOneChoiceAndNoOtherScriptsDigitIsADigit
         StringSink output;
         StringSink errors;
         console.type(c.typed + L"\x1a\r");
-        EXPECT_EQ(run_program({}, input, output, errors, [] { return date(1997, 3, 15); }), c.status);
+        EXPECT_EQ(run_command_line({}, input, output, errors, [] { return date(1997, 3, 15); }), c.status);
         EXPECT_EQ(output.text(), c.output);
         EXPECT_EQ(errors.text(), "");
     }

@@ -68,7 +68,7 @@ inline SessionResult run_session(std::string_view typed, Calendar calendar) {
     StringSink output{std::string(cls)};
     StringSink errors;
     Console console(input, output, errors, std::move(calendar));
-    const int status = run_agecalc(console);
+    const int status = run_menu_session(console);
     return {output.text(), status, errors.text()};
 }
 
@@ -92,7 +92,7 @@ inline ProgramRun run_with(const std::vector<std::string_view>& arguments, std::
     StringSource input("q");
     StringSink output(std::nullopt, output_fails_after);
     StringSink errors;
-    const int status = run_program(
+    const int status = run_command_line(
         arguments, input, output, errors, [] { return date(1997, 3, 15); }, character_set);
     return {output.text(), errors.text(), status};
 }
