@@ -210,7 +210,7 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
         for (const std::string& last :
              {std::string("open line"), std::string("ended line\n"), std::string(), std::string(2 * 64 * 1024, '.')}) {
             StringSource input("");
-            StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>(cls) : std::nullopt);
+            StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>(clear_mark) : std::nullopt);
             DumbTerminal dumb_terminal;
             ByteSink& output = kind == Kind::dumb_terminal ? static_cast<ByteSink&>(dumb_terminal) : pipe_or_screen;
             StringSink errors;
@@ -219,7 +219,7 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
             console.clear_screen();
             console.write(last);
             EXPECT_EQ(console.close(0), 0);
-            const std::string cleared = kind == Kind::screen ? C : "";
+            const std::string cleared = kind == Kind::screen ? clear_mark : "";
             const bool ends_line = kind != Kind::pipe && !last.empty() && last.back() != '\n';
             const std::string& text = kind == Kind::dumb_terminal ? dumb_terminal.text : pipe_or_screen.text();
             EXPECT_EQ(text, last + cleared + last + (ends_line ? "\n" : "")) << static_cast<int>(kind) << " " << last;
@@ -244,7 +244,7 @@ TEST(ConsoleOutput, EndOfInputEndsTheLineUnlessItHasEndedTheScreensLine) {
     };
     for (const auto& c : cases) {
         ChunkSource input({"a\n"}, c.end_ends_line);
-        StringSink output(c.screen ? std::optional<std::string>(cls) : std::nullopt);
+        StringSink output(c.screen ? std::optional<std::string>(clear_mark) : std::nullopt);
         StringSink errors;
         Console console(input, output, errors, fixed_day());
         console.write("Enter choice:");
@@ -313,7 +313,7 @@ TEST_P(SessionFailure, EndsItWithStatus1AndSaysWhy) {
     const FailureCase& c = GetParam();
     const SessionResult whole = run_session(long_session);
     StringSource input(long_session, c.read_fails_after);
-    StringSink output(std::string(cls), c.write_fails_after);
+    StringSink output(clear_mark, c.write_fails_after);
     StringSink errors;
     Console console(input, output, errors, [] { return date(1997, 3, 15); });
     EXPECT_EQ(run_menu_session(console), 1);

@@ -34,7 +34,7 @@ TEST_P(MenuSession, IsExactly) {
     EXPECT_EQ(result.status, c.status);
 }
 
-const std::string wrong = C + wrong_choice + menu;
+const std::string wrong = clear_mark + wrong_choice + menu;
 
 // Which bytes make one typed character, and which are blanks, is the
 // console's (tests/console/console_test.cpp); the menu takes each character
@@ -42,18 +42,20 @@ const std::string wrong = C + wrong_choice + menu;
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuSession,
     ::testing::Values(
-        MenuCase{"LowerQQuits", "q\n", menu + C + quit_on_screen, 0},
-        MenuCase{"UpperQQuitsAndReadsNothingAfter", "Q trailing words\n", menu + C + quit_on_screen, 0},
-        MenuCase{"WrongLetterGivesMessageAndMenu", "x\nq\n", menu + wrong + C + quit_on_screen, 0},
-        MenuCase{"TwoLettersOnOneLineAreTwoChoices", "xy\nq\n", menu + wrong + wrong + C + quit_on_screen, 0},
-        MenuCase{"LettersBeyondIAreWrong", "J j R z\nq", menu + wrong + wrong + wrong + wrong + C + quit_on_screen, 0},
+        MenuCase{"LowerQQuits", "q\n", menu + clear_mark + quit_on_screen, 0},
+        MenuCase{"UpperQQuitsAndReadsNothingAfter", "Q trailing words\n", menu + clear_mark + quit_on_screen, 0},
+        MenuCase{"WrongLetterGivesMessageAndMenu", "x\nq\n", menu + wrong + clear_mark + quit_on_screen, 0},
+        MenuCase{"TwoLettersOnOneLineAreTwoChoices", "xy\nq\n", menu + wrong + wrong + clear_mark + quit_on_screen, 0},
+        MenuCase{"LettersBeyondIAreWrong", "J j R z\nq",
+                 menu + wrong + wrong + wrong + wrong + clear_mark + quit_on_screen, 0},
         MenuCase{"DigitsAndPunctuationAreWrong", "0 9 ! ?\nq",
-                 menu + wrong + wrong + wrong + wrong + C + quit_on_screen, 0},
+                 menu + wrong + wrong + wrong + wrong + clear_mark + quit_on_screen, 0},
         MenuCase{"MultiByteCharacterIsOneWrongChoice", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82 q",
-                 menu + wrong + wrong + wrong + C + quit_on_screen, 0},
+                 menu + wrong + wrong + wrong + clear_mark + quit_on_screen, 0},
         MenuCase{"EndOfInputAtMenuEndsWithStatus0", "", menu + "\n", 0},
         MenuCase{"EndOfInputAfterAWrongChoice", "x \n\n", menu + wrong + "\n", 0},
-        MenuCase{"EndOfInputInsideQuestionsEndsWithStatus1", "h 10", menu + C + day_passed + month_prompt + "\n", 1}),
+        MenuCase{"EndOfInputInsideQuestionsEndsWithStatus1", "h 10",
+                 menu + clear_mark + day_passed + month_prompt + "\n", 1}),
     [](const ::testing::TestParamInfo<MenuCase>& param) { return std::string(param.param.name); });
 
 // One row of the table of keys: the key, what is typed after it, and what
@@ -75,7 +77,8 @@ TEST_P(TableOfKeys, AsksMeasuresAndPrintsInEitherCase) {
     const KeyRow& row = GetParam();
     for (const char key : {row.key, static_cast<char>(row.key - 'A' + 'a')}) {
         const SessionResult result = run_session(std::string(1, key) + " " + row.answers + " q", date(1996, 3, 15));
-        EXPECT_EQ(result.output, menu + C + row.dialogue + row.line + menu + C + quit_on_screen) << key;
+        EXPECT_EQ(result.output, menu + clear_mark + row.dialogue + row.line + menu + clear_mark + quit_on_screen)
+            << key;
         EXPECT_EQ(result.status, 0) << key;
         EXPECT_EQ(result.errors, "") << key;
     }
@@ -99,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyRow{'G', "20 6 98 97", whole_date_by_eve, years_months_and_days_on_eve_line(11, 6, 0)},
         KeyRow{'H', "20 6 98 97", whole_date_by_eve, days_on_eve_line(194)},
         // Only key I ends a line before the dialogue's last clear.
-        KeyRow{'I', "20 6 98 97", day_passed + month_passed + year_above(97) + year_prompt + "\n" + C + "\n" + C,
+        KeyRow{'I', "20 6 98 97",
+               day_passed + month_passed + year_above(97) + year_prompt + "\n" + clear_mark + "\n" + clear_mark,
                weekday_line("Friday 20 June 1997")}),
     [](const ::testing::TestParamInfo<KeyRow>& param) { return std::string(1, param.param.key); });
 
@@ -127,7 +131,7 @@ void expect_today_ends_the_session(const std::function<CalendarAnswer()>& calend
             ++asked;
             return calendar();
         });
-        EXPECT_EQ(result.output, menu_after_h + C + "\n") << key;
+        EXPECT_EQ(result.output, menu_after_h + clear_mark + "\n") << key;
         EXPECT_EQ(result.status, 1) << key;
         EXPECT_EQ(result.errors, message) << key;
         EXPECT_EQ(asked, 1) << key;
@@ -236,7 +240,7 @@ TEST(CurrentDayOnNewYearsEve, AgreesWithNewYearsEveForEveryBirthDate) {
 // What a session writes on a screen of `window`'s size.
 std::string output_on(WindowSize window, const std::string& typed) {
     StringSource input(typed);
-    StringSink output(std::string(cls), never, window);
+    StringSink output(clear_mark, never, window);
     StringSink errors;
     Console console(input, output, errors, [] { return date(1997, 3, 15); });
     run_menu_session(console);
@@ -255,8 +259,8 @@ std::string menu_below(std::size_t line_ends) { return std::string(line_ends, '\
 TEST(MenuFitsTheWindow, ItsLeadingLineEndsShrinkToKeepTheFirstTextInView) {
     const std::string result = years_months_and_days_today_line(0, 0, 37);  // on the fourth row
     const auto session = [&](std::size_t after_result, std::size_t after_message) {
-        return menu + C + day_passed + month_passed + year_passed + result + menu_below(after_result) + C +
-               wrong_choice + menu_below(after_message) + C + quit_on_screen;
+        return menu + clear_mark + day_passed + month_passed + year_passed + result + menu_below(after_result) +
+               clear_mark + wrong_choice + menu_below(after_message) + clear_mark + quit_on_screen;
     };
     const struct {
         WindowSize window;
@@ -270,12 +274,13 @@ TEST(MenuFitsTheWindow, ItsLeadingLineEndsShrinkToKeepTheFirstTextInView) {
         EXPECT_EQ(output_on(c.window, "c 15 3 60 x q"), c.output) << c.window.columns << "x" << c.window.rows;
     }
     // A result on the third row, and one that wraps onto a second row.
-    EXPECT_EQ(output_on({17, 80}, "a 15 3 60 q"), menu + C + day_passed + month_passed + year_passed +
-                                                      years_today_line(37) + menu_below(2) + C + quit_on_screen);
+    EXPECT_EQ(output_on({17, 80}, "a 15 3 60 q"), menu + clear_mark + day_passed + month_passed + year_passed +
+                                                      years_today_line(37) + menu_below(2) + clear_mark +
+                                                      quit_on_screen);
     const std::string day = std::string(62, '0') + "15";
     EXPECT_EQ(output_on({17, 80}, "i " + day + " 7 65 q"),
-              menu + C + day_passed + month_passed + year_prompt + "\n" + C + "\n" + C +
-                  weekday_line("Thursday, " + day + " July 1965") + menu_below(1) + C + quit_on_screen);
+              menu + clear_mark + day_passed + month_passed + year_prompt + "\n" + clear_mark + "\n" + clear_mark +
+                  weekday_line("Thursday, " + day + " July 1965") + menu_below(1) + clear_mark + quit_on_screen);
 }
 
 }  // namespace
