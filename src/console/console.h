@@ -131,15 +131,15 @@ public:
         if (output_is_screen_) flush_and_clear_screen();
     }
     // What the screen shows: the text written on it since it was last
-    // cleared (or since the session began). Nothing when the output is no
-    // screen, or when more was written than is kept, which is more than a
-    // window holds.
+    // cleared (or since the session began); an empty text when the output
+    // is no screen, which shows nothing. Nothing when more was written than
+    // is kept, which is more than a window holds.
     std::optional<std::string_view> screen_text() const {
-        if (!output_is_screen_ || screen_text_size_ > screen_text_.size()) return std::nullopt;
+        if (screen_text_size_ > screen_text_.size()) return std::nullopt;
         return std::string_view(screen_text_.data(), screen_text_size_);
     }
-    // The size of the screen's window now; 25 rows of 80 columns when the
-    // output is no screen.
+    // The size of the screen's window now; the usual size (WindowSize's
+    // own) when the output is no screen.
     WindowSize window_size() const { return output_is_screen_ ? output_.window_size() : WindowSize{}; }
 
     // Skips white space and returns the next character. Returns nothing at

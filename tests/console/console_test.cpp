@@ -259,7 +259,8 @@ TEST(ConsoleOutput, EndOfInputEndsTheLineUnlessItHasEndedTheScreensLine) {
 
 // A screen shows what was written since its last clear, of which the console
 // keeps enough for any window (1024 bytes), and knows when it has kept less
-// than was written; what is no screen shows nothing, and has the usual size.
+// than was written; what is no screen shows an empty text, whatever is
+// written, and has the usual size.
 TEST(ConsoleScreen, KeepsWhatTheScreenShowsSinceItsLastClear) {
     StringSource input("");
     StringSink screen("[CLS]", never, WindowSize{17, 72});
@@ -284,10 +285,10 @@ TEST(ConsoleScreen, KeepsWhatTheScreenShowsSinceItsLastClear) {
 
     StringSink pipe(std::nullopt, never, WindowSize{17, 72});
     Console piped(input, pipe, errors, fixed_day());
-    piped.write("ab");
-    EXPECT_EQ(piped.screen_text(), std::nullopt);
-    EXPECT_EQ(piped.window_size().rows, 25);
-    EXPECT_EQ(piped.window_size().columns, 80);
+    piped.write(std::string(2000, '.'));
+    EXPECT_EQ(piped.screen_text(), "");
+    EXPECT_EQ(piped.window_size().rows, WindowSize{}.rows);
+    EXPECT_EQ(piped.window_size().columns, WindowSize{}.columns);
 }
 
 // A session that visits every key, with typed-ahead answers and the day/month loop.
