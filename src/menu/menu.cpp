@@ -7,7 +7,6 @@
 
 #include "ages_new_years_eve/ages_new_years_eve.h"
 #include "ages_today/ages_today.h"
-#include "day_count/day_count.h"
 #include "entry/entry.h"
 #include "text/ascii.h"
 #include "text/screen_rows.h"
