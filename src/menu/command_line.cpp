@@ -102,8 +102,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
 
 }  // namespace
 
-int run_program(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
-                Calendar calendar, ArgumentCharacterSet character_set) {
+int run_command_line(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
+                     Calendar calendar, ArgumentCharacterSet character_set) {
     const CommandLine command = parse_command_line(arguments);
     switch (command.action) {
         case CommandLine::Action::show_help:
@@ -118,7 +118,7 @@ int run_program(std::span<const std::string_view> arguments, ByteSource& input, 
     }
     // The console's buffers are large enough to belong on the heap rather than the stack.
     const auto console = std::make_unique<Console>(input, output, errors, std::move(calendar));
-    return run_agecalc(*console);
+    return run_menu_session(*console);
 }
 
 }  // namespace agecalc
