@@ -50,7 +50,7 @@ cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 wine=$(cached WINE_PROGRAM)
 wineserver=$(cached WINESERVER_PROGRAM)
 [ -x "$wine" ] && [ -x "$wineserver" ] || fail "the build names no wine or wineserver: '$wine' '$wineserver'"
-in_build_wine=(env "WINEPREFIX=$build/wine" WINEDEBUG=-all "XDG_RUNTIME_DIR=$build/wine-runtime" "TMPDIR=$build/wine-runtime")
+in_build_wine=(env "WINEPREFIX=$build/wine" WINEDEBUG=-all "XDG_RUNTIME_DIR=$build/wine-runtime" "TMPDIR=$build/wine-tmp")
 clean_up() {
     "${in_build_wine[@]}" "$wineserver" -k 2>/dev/null || true
     rm -rf "$work"
