@@ -26,10 +26,11 @@ libfaketime. It measures:
 
 Every figure is printed as a ratio where it has a counterpart, with the
 system, compiler and build type that produced it, and the last line says
-which targets hold.
+which targets hold; it exits with status 1 when one does not.
 
 Usage: bench/bench.py [--no-build] [--rounds N] [--cpu N]
-Needs valgrind, strace, faketime and a C compiler (cc).
+Needs cmake, make and g++ (to build), valgrind, strace, faketime and a C
+compiler (cc); it names the packages of those missing before it starts.
 """
 import argparse
 import datetime
@@ -39,6 +40,7 @@ import pty
 import re
 import select
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -51,6 +53,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 AGECALC = os.path.join(ROOT, "build", "default", "agecalc")
 FLOOR_SOURCE = os.path.join(ROOT, "bench", "floor.c")
 FIXED_TODAY = "1997-12-31 12:00:00"
+# This processor's own libfaketime, not another's that a multiarch machine may have as well.
+FAKETIME_LIBRARY = f"/usr/lib/{sysconfig.get_config_var('MULTIARCH')}/faketime/libfaketime.so.1"
 BUFFER = 64 * 1024
 
 TARGETS = {
@@ -79,6 +83,19 @@ def system_and_compiler():
     compiler = subprocess.run([cache["CMAKE_CXX_COMPILER"], "--version"], capture_output=True, text=True,
                               check=True).stdout.splitlines()[0]
     return f"{system}, {platform.machine()}; {compiler}; build type {cache['CMAKE_BUILD_TYPE']}"
+
+
+def check_tools(building):
+    """Ends the bench before it starts, naming the tools missing and the Debian packages to install,
+    unless every tool is there: a command, or a file named by its absolute path."""
+    tools = {"valgrind": "valgrind", "strace": "strace", "cc": "gcc", FAKETIME_LIBRARY: "faketime"}
+    if building:
+        tools = {"cmake": "cmake", "make": "make", "c++": "g++", **tools}
+    missing = {tool: package for tool, package in tools.items()
+               if not (os.path.exists(tool) if os.path.isabs(tool) else shutil.which(tool))}
+    if missing:
+        sys.exit(f"bench.py: not installed: {' '.join(missing)};"
+                 f" install them with: apt-get install {' '.join(dict.fromkeys(missing.values()))}")
 
 
 def build_agecalc():
@@ -111,11 +128,20 @@ def write_session(folder, key):
 
 
 def faketime_environment():
-    # This processor's own library, not another's that a multiarch machine may have as well.
-    library = f"/usr/lib/{sysconfig.get_config_var('MULTIARCH')}/faketime/libfaketime.so.1"
-    if not os.path.exists(library):
-        sys.exit("libfaketime is not installed (apt-get install faketime)")
-    return {**os.environ, "LD_PRELOAD": library, "FAKETIME": "@" + FIXED_TODAY, "TZ": "UTC"}
+    return {**os.environ, "LD_PRELOAD": FAKETIME_LIBRARY, "FAKETIME": "@" + FIXED_TODAY, "TZ": "UTC"}
+
+
+def remove_faketime_leftovers(pid):
+    """Removes the shared memory and semaphore that libfaketime made in process `pid`.
+
+    The first process that loads libfaketime makes them and removes them as it
+    exits. Under valgrind that process is valgrind's launcher, which replaces
+    itself with its tool and so never exits as itself: they would stay."""
+    for name in (f"faketime_shm_{pid}", f"sem.faketime_sem_{pid}"):
+        try:
+            os.unlink(os.path.join("/dev/shm", name))
+        except FileNotFoundError:
+            pass
 
 
 def output_of(command, stdin_path, env=None):
@@ -125,8 +151,20 @@ def output_of(command, stdin_path, env=None):
 
 def instructions(command, stdin_path, env=None):
     with tempfile.NamedTemporaryFile() as out, open(stdin_path, "rb") as stdin:
-        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out.name}", *command], stdin=stdin,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True)
+        process = subprocess.Popen(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out.name}", *command],
+                                   stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        try:
+            # Ended but not yet reaped, the process keeps its PID, so no other can have made entries of that name.
+            os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOWAIT)
+        except BaseException:  # the bench itself was stopped first
+            os.kill(process.pid, signal.SIGKILL)
+            os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOWAIT)
+            raise
+        finally:
+            remove_faketime_leftovers(process.pid)
+            status = process.wait()
+        if status != 0:
+            raise subprocess.CalledProcessError(status, process.args)
         return int(re.search(rb"^summary: (\d+)", out.read(), re.M).group(1))
 
 
@@ -226,6 +264,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=21, help="timed rounds of each program (the median counts)")
     parser.add_argument("--cpu", type=int, default=0, help="the CPU that timed programs are pinned to")
     args = parser.parse_args()
+    check_tools(building=not args.no_build)
+    # A bench stopped by a signal still removes what it made.
+    signal.signal(signal.SIGTERM, lambda signal_number, frame: sys.exit(128 + signal_number))
     with tempfile.TemporaryDirectory() as folder:
         if not args.no_build:
             build_agecalc()
@@ -302,7 +343,8 @@ def main():
     if writes > buffers + reads:
         missed.append("write calls (one per full buffer, and one before each read)")
     print("targets: all met" if not missed else "targets NOT met: " + ", ".join(missed))
+    return 1 if missed else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
