@@ -11,8 +11,8 @@ libfaketime. It measures:
 
 - instructions per calculation (callgrind, whole program), against the floor's;
 - wall time, agecalc, the floor and cat copying agecalc's output timed in
-  turn (A B C A B C ...), pinned to one CPU where taskset exists: the median
-  and the spread of the ratios of each round. cat copies the file that
+  turn (A B C A B C ...), pinned to one CPU (taskset): the median and the
+  spread of the ratios of each round, and the median times. cat copies the file that
   agecalc wrote (64 KiB at a time), and also the same bytes written in one
   piece, which this machine's page cache may hold in larger blocks that cat
   reads faster: both figures are shown, the first held to the target;
@@ -29,8 +29,9 @@ system, compiler and build type that produced it, and the last line says
 which targets hold; it exits with status 1 when one does not.
 
 Usage: bench/bench.py [--no-build] [--rounds N] [--cpu N]
-Needs cmake, make and g++ (to build), valgrind, strace, faketime and a C
-compiler (cc); it names the packages of those missing before it starts.
+Needs cmake, make and g++ (to build), valgrind, strace, faketime, taskset
+(util-linux) and a C compiler (cc); it names the packages of those missing
+before it starts.
 """
 import argparse
 import datetime
@@ -88,7 +89,8 @@ def system_and_compiler():
 def check_tools(building):
     """Ends the bench before it starts, naming the tools missing and the Debian packages to install,
     unless every tool is there: a command, or a file named by its absolute path."""
-    tools = {"valgrind": "valgrind", "strace": "strace", "cc": "gcc", FAKETIME_LIBRARY: "faketime"}
+    tools = {"valgrind": "valgrind", "strace": "strace", "cc": "gcc", "taskset": "util-linux",
+             FAKETIME_LIBRARY: "faketime"}
     if building:
         tools = {"cmake": "cmake", "make": "make", "c++": "g++", **tools}
     missing = {tool: package for tool, package in tools.items()
@@ -202,7 +204,7 @@ def peak_memory_kib(command, stdin_path, env=None):
 
 
 def pinned(command, cpu):
-    return ["taskset", "-c", str(cpu), *command] if shutil.which("taskset") else command
+    return ["taskset", "-c", str(cpu), *command]
 
 
 def timed_rounds(commands, rounds, cpu):
@@ -221,6 +223,10 @@ def ratio_summary(numerators, denominators):
     """The median and the lowest and highest of the ratios of each round."""
     ratios = sorted(a / b for a, b in zip(numerators, denominators))
     return statistics.median(ratios), ratios[0], ratios[-1]
+
+
+def median_ms(times):
+    return f"{statistics.median(times) * 1e3:.2f} ms"
 
 
 def reply_latency_us(command, ready, typed, reply, rounds):
@@ -325,10 +331,13 @@ def main():
           f" (spread {wall_cat_low:.2f}-{wall_cat_high:.2f}), {wall_piece:.2f} times cat copying it written in one piece"
           f" (spread {wall_piece_low:.2f}-{wall_piece_high:.2f}), {wall_floor:.2f} times the floor"
           f" (spread {wall_floor_low:.2f}-{wall_floor_high:.2f});"
-          f" {args.rounds} rounds{f', pinned to CPU {args.cpu}' if shutil.which('taskset') else ''}")
+          f" {args.rounds} rounds, pinned to CPU {args.cpu}")
+    print(f"median wall times, key H: agecalc {median_ms(agecalc_times)}, the floor {median_ms(floor_times)},"
+          f" cat {median_ms(cat_times)} copying the file agecalc wrote and {median_ms(cat_piece_times)} copying it"
+          " written in one piece")
     print(f"start-up, agecalc --version: {start_cat:.2f} times cat /dev/null"
-          f" (spread {start_cat_low:.2f}-{start_cat_high:.2f}; median {statistics.median(version_times) * 1e3:.2f} ms"
-          f" against {statistics.median(cat_null_times) * 1e3:.2f} ms); {20 * args.rounds} rounds")
+          f" (spread {start_cat_low:.2f}-{start_cat_high:.2f}; median {median_ms(version_times)}"
+          f" against {median_ms(cat_null_times)}); {20 * args.rounds} rounds")
     # Every write hands over a full buffer but the last, and those before a
     # read: the program cannot tell a read that waits for the user from one
     # that does not, and the user must see the prompt first.
