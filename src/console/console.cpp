@@ -6,7 +6,7 @@
 namespace agecalc {
 
 std::string failure_line(std::string_view what, const Failure& failure) {
-    return std::string("agecalc: ").append(what).append(": ").append(failure.reason).append("\n");
+    return message_line(std::string(what).append(": ").append(failure.reason));
 }
 
 Console::Console(ByteSource& input, ByteSink& output, ByteSink& errors, Calendar calendar)

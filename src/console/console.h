@@ -30,6 +30,18 @@ using CalendarAnswer = std::variant<std::chrono::year_month_day, Failure>;
 // Tells today's local calendar date each time it is called.
 using Calendar = std::function<CalendarAnswer()>;
 
+// A line of the program's own to the user, for the standard error:
+// "agecalc: ", `text` and a line end. Every message of the program is one,
+// or begins with one. It is a std::string; or, for the one line that must
+// be there when no memory is left (platform/platform.h), a `Line` of fixed
+// room made at compile time.
+template <typename Line = std::string>
+constexpr Line message_line(std::string_view text) {
+    Line line;
+    line.append("agecalc: ").append(text).append("\n");
+    return line;
+}
+
 // The line that tells of a failure, such as "agecalc: write error: No space
 // left on device" and a line end; `what` is "read error", "write error",
 // "cannot read the clock" or "cannot use the clock".
@@ -265,7 +277,7 @@ private:
     // tab, form feed and carriage return.
     static bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
 
-    static constexpr std::size_t buffer_size = 64 * 1024;
+    static constexpr std::size_t buffer_size = std::size_t{64} * 1024;
 
     ByteSource& input_;
     ByteSink& output_;

@@ -6,7 +6,6 @@
 
 #include "ages_new_years_eve/ages_new_years_eve.h"
 #include "ages_today/ages_today.h"
-#include "day_count/day_count.h"
 #include "entry/entry.h"
 #include "text/ascii.h"
 #include "text/screen_rows.h"
@@ -125,13 +124,13 @@ constexpr auto row_of_key = [] {
     std::array<int, 128> rows{};
     rows.fill(-1);
     for (std::size_t row = 0; row < calculations.size(); ++row)
-        rows[static_cast<std::size_t>(calculations[row].key)] = static_cast<int>(row);
+        rows[static_cast<unsigned char>(calculations[row].key)] = static_cast<int>(row);
     return rows;
 }();
 static_assert(
     [] {
         for (std::size_t row = 0; row < calculations.size(); ++row) {
-            if (row_of_key[static_cast<std::size_t>(calculations[row].key)] != static_cast<int>(row)) return false;
+            if (row_of_key[static_cast<unsigned char>(calculations[row].key)] != static_cast<int>(row)) return false;
         }
         return true;
     }(),

@@ -233,8 +233,8 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
     enum class Kind { pipe, dumb_terminal, screen };
     for (const Kind kind : {Kind::pipe, Kind::dumb_terminal, Kind::screen}) {
         // Two full buffers are handed over before the close, which then finds its buffer empty.
-        for (const std::string& last :
-             {std::string("open line"), std::string("ended line\n"), std::string(), std::string(2 * 64 * 1024, '.')}) {
+        for (const std::string& last : {std::string("open line"), std::string("ended line\n"), std::string(),
+                                        std::string(std::size_t{2} * 64 * 1024, '.')}) {
             StringSource input("");
             StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>(cls) : std::nullopt);
             DumbTerminal dumb_terminal;

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "day_count/day_count.h"
+#include "ages_new_years_eve/ages_new_years_eve.h"
 #include "entry/entry.h"
 #include "support/memory_streams.h"
 #include "support/session.h"
@@ -161,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                      Handed{"30", 30, 4, 85}},
         DialogueCase{"ThirtyFirstOfAThirtyDayMonth", whole_date_by_eve, "31 4 30 4 85",
                      day_passed + month_passed + check_30 + month_again + "\n" + year_passed, Handed{"30", 30, 4, 85}},
+        // The 30th, typed after another request, meets the check of 30-day months in the same pass.
+        DialogueCase{
+            "ThirtiethOfAThirtyDayMonthTypedInTheLoop", whole_date_by_eve, "31 4 0 1 30 4 80",
+            day_passed + month_passed + check_30 + month_again + "\n" + check_31 + month_again + "\n" + year_passed,
+            Handed{"30", 30, 4, 80}},
         DialogueCase{
             "FebruaryNeverTakesThe29th", whole_date_by_eve, "30 2 29 2 28 2 96",
             day_passed + month_passed + check_feb + month_again + "\n" + check_feb + month_again + "\n" + year_passed,
@@ -196,6 +201,37 @@ INSTANTIATE_TEST_SUITE_P(
                      day_passed + month_passed + check_30 + month_again + "\n" + year_passed_for_weekday,
                      Handed{"07", 7, 7, 65}}),
     name_of);
+
+// The days the dialogue allows in each month, February's 28 in every year:
+// the last of them passes, typed at the day question or inside the loop,
+// and the day after it, typed inside the loop, brings the month's request.
+// (A day after the 31st is typed inside the loop, the day question refusing it.)
+TEST(DayMonthLoop, EachMonthTakesItsLastDayAndAsksAgainForTheNext) {
+    const struct {
+        int month;
+        int last_day;
+        const std::string& request;
+    } months[] = {
+        {1, 31, check_31}, {2, 28, check_feb}, {3, 31, check_31},  {4, 30, check_30},
+        {5, 31, check_31}, {6, 30, check_30},  {7, 31, check_31},  {8, 31, check_31},
+        {9, 30, check_30}, {10, 31, check_31}, {11, 30, check_30}, {12, 31, check_31},
+    };
+    for (const auto& m : months) {
+        const std::string month = " " + std::to_string(m.month) + " ";
+        const std::string last_day = std::to_string(m.last_day) + month;
+        const std::string day_after = std::to_string(m.last_day + 1) + month;
+        const Handed handed{std::to_string(m.last_day), m.last_day, m.month, 85};
+        const DialogueRun at_once = run_dialogue(whole_date_by_eve, last_day + "85");
+        EXPECT_EQ(at_once.output, whole_date_passed) << last_day;
+        EXPECT_EQ(at_once.handed, handed) << last_day;
+        // Into the loop by the 31st of April, then the day after the last, then the last.
+        const DialogueRun in_the_loop = run_dialogue(whole_date_by_eve, "31 4 " + day_after + last_day + "85");
+        EXPECT_EQ(in_the_loop.output, day_passed + month_passed + check_30 + month_again + "\n" + m.request +
+                                          month_again + "\n" + year_passed)
+            << day_after;
+        EXPECT_EQ(in_the_loop.handed, handed) << day_after;
+    }
+}
 
 // A birth date after the reference day is refused, and the whole date asked again.
 INSTANTIATE_TEST_SUITE_P(
