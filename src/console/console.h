@@ -228,10 +228,10 @@ private:
         char* last = into + size;
         for (; rest >= 100; rest /= 100) {
             last -= 2;
-            std::memcpy(last, &pairs[rest % 100 * 2], 2);
+            std::memcpy(last, &pairs[static_cast<std::size_t>(rest % 100) * 2], 2);
         }
         if (rest >= 10) {
-            std::memcpy(last - 2, &pairs[rest * 2], 2);
+            std::memcpy(last - 2, &pairs[static_cast<std::size_t>(rest) * 2], 2);
         } else {
             last[-1] = static_cast<char>('0' + rest);
         }

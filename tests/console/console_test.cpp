@@ -191,7 +191,7 @@ TEST(ConsoleOutput, NumbersAreWrittenInDecimalWhereverTheyFall) {
         Console console(input, output, errors, fixed_day());
         std::string expected;
         for (const long number : numbers) {
-            const std::string filler(64 * 1024 - room_left, '.');
+            const std::string filler(std::size_t{64} * 1024 - room_left, '.');
             console.write(filler);
             console.write_number(number);
             console.flush();
