@@ -223,7 +223,7 @@ private:
             "8081828384858687888990919293949596979899";
         unsigned long rest = number < 0 ? 0UL - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
         if (number < 0) *into = '-';
-        const std::size_t size = (number < 0 ? 1 : 0) + digit_count(rest);
+        const std::size_t size = static_cast<std::size_t>(number < 0) + digit_count(rest);  // the sign, and the digits
         // The digits go in from the last two back.
         char* last = into + size;
         for (; rest >= 100; rest /= 100) {
