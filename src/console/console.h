@@ -274,8 +274,13 @@ private:
         return false;
     }
     // White space as the C locale knows it: blank, tab, line feed, vertical
-    // tab, form feed and carriage return.
-    static bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
+    // tab, form feed and carriage return; told by one test of a bit each.
+    static bool is_blank(char byte) {
+        constexpr std::uint64_t blanks =
+            1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
+        const auto code = static_cast<unsigned char>(byte);
+        return code <= ' ' && (blanks >> code & 1U) != 0;
+    }
 
     static constexpr std::size_t buffer_size = std::size_t{64} * 1024;
 

@@ -87,7 +87,7 @@ TEST(ConsoleInput, ReadsEachCharacterWholeAndEveryOtherByteOnItsOwn) {
         std::vector<std::string> characters;
     } cases[] = {
         {"the blanks of the C locale", " \t\n\v\f\r q\n\n   \t \n", {"q"}},
-        {"the neighbours of the blanks", "\b\x0e!", {"\b", "\x0e", "!"}},
+        {"the neighbours of the blanks", "\b\x0e\x1f!", {"\b", "\x0e", "\x1f", "!"}},
         {"a NUL byte", std::string("\0 q", 3), {std::string(1, '\0'), "q"}},
         {"characters of two, three and four bytes",
          "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82",
