@@ -51,6 +51,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 AGECALC = os.path.join(ROOT, "build", "default", "agecalc")
 FLOOR_SOURCE = os.path.join(ROOT, "bench", "floor.c")
 FIXED_TODAY = "1997-12-31 12:00:00"
+# This processor's own libfaketime, not another's that a multiarch machine may have as well.
+LIBFAKETIME = f"/usr/lib/{sysconfig.get_config_var('MULTIARCH')}/faketime/libfaketime.so.1"
 BUFFER = 64 * 1024
 
 TARGETS = {
@@ -79,6 +81,19 @@ def system_and_compiler():
     compiler = subprocess.run([cache["CMAKE_CXX_COMPILER"], "--version"], capture_output=True, text=True,
                               check=True).stdout.splitlines()[0]
     return f"{system}, {platform.machine()}; {compiler}; build type {cache['CMAKE_BUILD_TYPE']}"
+
+
+def require_tools(build):
+    """Stops, naming the Debian packages to install, unless every tool that the bench runs is there."""
+    tools = {"cc": "gcc", "valgrind": "valgrind", "strace": "strace"}
+    if build:
+        tools.update({"cmake": "cmake", "make": "make", "g++": "g++"})
+    missing = {tool: package for tool, package in tools.items() if shutil.which(tool) is None}
+    if not os.path.exists(LIBFAKETIME):
+        missing[LIBFAKETIME] = "faketime"
+    if missing:
+        sys.exit(f"bench.py: not installed: {' '.join(missing)}; install them with:"
+                 f" apt-get install {' '.join(dict.fromkeys(missing.values()))}")
 
 
 def build_agecalc():
@@ -111,11 +126,7 @@ def write_session(folder, key):
 
 
 def faketime_environment():
-    # This processor's own library, not another's that a multiarch machine may have as well.
-    library = f"/usr/lib/{sysconfig.get_config_var('MULTIARCH')}/faketime/libfaketime.so.1"
-    if not os.path.exists(library):
-        sys.exit("libfaketime is not installed (apt-get install faketime)")
-    return {**os.environ, "LD_PRELOAD": library, "FAKETIME": "@" + FIXED_TODAY, "TZ": "UTC"}
+    return {**os.environ, "LD_PRELOAD": LIBFAKETIME, "FAKETIME": "@" + FIXED_TODAY, "TZ": "UTC"}
 
 
 def output_of(command, stdin_path, env=None):
@@ -226,6 +237,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=21, help="timed rounds of each program (the median counts)")
     parser.add_argument("--cpu", type=int, default=0, help="the CPU that timed programs are pinned to")
     args = parser.parse_args()
+    require_tools(build=not args.no_build)
     with tempfile.TemporaryDirectory() as folder:
         if not args.no_build:
             build_agecalc()
