@@ -85,36 +85,39 @@ inline const std::string help_start =
 inline const std::string help_on_posix = help_start +
                                          "  -h, --help     show this help and exit\n"
                                          "      --version  show the version and exit\n"
+                                         "      --         end the options (no argument may follow)\n"
                                          "\n"
                                          "With no option the menu starts; Q quits.\n"
                                          "The manual page agecalc(1) has the rest.\n";
 inline const std::string help_on_windows = help_start +
                                            "  -h, --help, -?, /?, /h, /help  show this help and exit\n"
                                            "      --version                  show the version and exit\n"
+                                           "      --                         end the options (no argument may follow)\n"
                                            "\n"
                                            "With no option the menu starts; Q quits.\n"
                                            "README.txt, beside agecalc.exe, has the rest.\n";
+// A line of the program's own on the standard error: "agecalc: ", `text` and a line end.
+inline std::string program_line(std::string_view text) { return "agecalc: " + std::string(text) + "\n"; }
+
 // What a refused argument, shown as `shown`, is told with: one that is no
 // option, and one after an option.
-inline std::string unrecognized_argument(std::string_view shown) {
-    return "agecalc: unrecognized argument '" + std::string(shown) + "'\nTry 'agecalc --help' for more information.\n";
+inline std::string refusal(std::string_view why, std::string_view shown) {
+    return program_line(std::string(why) + " '" + std::string(shown) + "'") +
+           "Try 'agecalc --help' for more information.\n";
 }
-inline std::string extra_argument(std::string_view shown) {
-    return "agecalc: extra argument '" + std::string(shown) + "'\nTry 'agecalc --help' for more information.\n";
-}
+inline std::string unrecognized_argument(std::string_view shown) { return refusal("unrecognized argument", shown); }
+inline std::string extra_argument(std::string_view shown) { return refusal("extra argument", shown); }
 
 // The lines that tell of a failure that ended the session, for the system's `reason`.
-inline std::string write_error(std::string_view reason) {
-    return "agecalc: write error: " + std::string(reason) + "\n";
-}
-inline std::string read_error(std::string_view reason) { return "agecalc: read error: " + std::string(reason) + "\n"; }
+inline std::string write_error(std::string_view reason) { return program_line("write error: " + std::string(reason)); }
+inline std::string read_error(std::string_view reason) { return program_line("read error: " + std::string(reason)); }
 inline std::string unreadable_clock(std::string_view reason) {
-    return "agecalc: cannot read the clock: " + std::string(reason) + "\n";
+    return program_line("cannot read the clock: " + std::string(reason));
 }
-inline const std::string out_of_memory = "agecalc: out of memory\n";
+inline const std::string out_of_memory = program_line("out of memory");
 // For a clock whose date, shown as `date`, is before 1900.
 inline std::string clock_before_1900(std::string_view date) {
-    return "agecalc: cannot use the clock: its date " + std::string(date) + " is before 1900\n";
+    return program_line("cannot use the clock: its date " + std::string(date) + " is before 1900");
 }
 
 }  // namespace agecalc::testing
