@@ -12,10 +12,11 @@ libfaketime. It measures:
 - instructions per calculation (callgrind, whole program), against the floor's;
 - wall time, agecalc, the floor and cat copying agecalc's output timed in
   turn (A B C A B C ...), pinned to one CPU (taskset): the median and the
-  spread of the ratios of each round, and the median times. cat copies the file that
-  agecalc wrote (64 KiB at a time), and also the same bytes written in one
-  piece, which this machine's page cache may hold in larger blocks that cat
-  reads faster: both figures are shown, the first held to the target;
+  spread of the ratios of each round, and the median times. cat copies the
+  file that agecalc wrote (64 KiB at a time), and also the same bytes
+  written in one piece, which this machine's page cache may hold in larger
+  blocks that cat reads faster: both figures are shown, the first held to
+  the target;
 - start-up: `agecalc --version` against `cat /dev/null`, timed in turn and
   pinned in the same way;
 - write calls (strace), against one per full 64 KiB buffer and one before
@@ -55,7 +56,7 @@ AGECALC = os.path.join(ROOT, "build", "default", "agecalc")
 FLOOR_SOURCE = os.path.join(ROOT, "bench", "floor.c")
 FIXED_TODAY = "1997-12-31 12:00:00"
 # This processor's own libfaketime, not another's that a multiarch machine may have as well.
-FAKETIME_LIBRARY = f"/usr/lib/{sysconfig.get_config_var('MULTIARCH')}/faketime/libfaketime.so.1"
+LIBFAKETIME = f"/usr/lib/{sysconfig.get_config_var('MULTIARCH')}/faketime/libfaketime.so.1"
 BUFFER = 64 * 1024
 
 TARGETS = {
@@ -86,18 +87,17 @@ def system_and_compiler():
     return f"{system}, {platform.machine()}; {compiler}; build type {cache['CMAKE_BUILD_TYPE']}"
 
 
-def check_tools(building):
-    """Ends the bench before it starts, naming the tools missing and the Debian packages to install,
-    unless every tool is there: a command, or a file named by its absolute path."""
-    tools = {"valgrind": "valgrind", "strace": "strace", "cc": "gcc", "taskset": "util-linux",
-             FAKETIME_LIBRARY: "faketime"}
-    if building:
-        tools = {"cmake": "cmake", "make": "make", "c++": "g++", **tools}
-    missing = {tool: package for tool, package in tools.items()
-               if not (os.path.exists(tool) if os.path.isabs(tool) else shutil.which(tool))}
+def require_tools(build):
+    """Stops, naming the Debian packages to install, unless every tool that the bench runs is there."""
+    tools = {"cc": "gcc", "valgrind": "valgrind", "strace": "strace", "taskset": "util-linux"}
+    if build:
+        tools.update({"cmake": "cmake", "make": "make", "g++": "g++"})
+    missing = {tool: package for tool, package in tools.items() if shutil.which(tool) is None}
+    if not os.path.exists(LIBFAKETIME):
+        missing[LIBFAKETIME] = "faketime"
     if missing:
-        sys.exit(f"bench.py: not installed: {' '.join(missing)};"
-                 f" install them with: apt-get install {' '.join(dict.fromkeys(missing.values()))}")
+        sys.exit(f"bench.py: not installed: {' '.join(missing)}; install them with:"
+                 f" apt-get install {' '.join(dict.fromkeys(missing.values()))}")
 
 
 def build_agecalc():
@@ -130,7 +130,7 @@ def write_session(folder, key):
 
 
 def faketime_environment():
-    return {**os.environ, "LD_PRELOAD": FAKETIME_LIBRARY, "FAKETIME": "@" + FIXED_TODAY, "TZ": "UTC"}
+    return {**os.environ, "LD_PRELOAD": LIBFAKETIME, "FAKETIME": "@" + FIXED_TODAY, "TZ": "UTC"}
 
 
 def remove_faketime_leftovers(pid):
@@ -270,7 +270,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=21, help="timed rounds of each program (the median counts)")
     parser.add_argument("--cpu", type=int, default=0, help="the CPU that timed programs are pinned to")
     args = parser.parse_args()
-    check_tools(building=not args.no_build)
+    require_tools(build=not args.no_build)
     # A bench stopped by a signal still removes what it made.
     signal.signal(signal.SIGTERM, lambda signal_number, frame: sys.exit(128 + signal_number))
     with tempfile.TemporaryDirectory() as folder:

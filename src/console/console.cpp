@@ -27,7 +27,7 @@ void Console::write_through_full_buffers(std::string_view text) {
     }
 }
 
-void Console::write_number_as_text(long number) {
+void Console::format_then_write(long number) {
     std::array<char, longest_number> digits;
     write(std::string_view(digits.data(), put_decimal(number, digits.data())));
 }
@@ -38,7 +38,7 @@ void Console::keep_on_screen(std::string_view text) {
     screen_text_size_ += text.size();
 }
 
-void Console::clear_the_screen() {
+void Console::flush_and_clear_screen() {
     flush();
     screen_text_size_ = 0;
     if (output_broken_) return;

@@ -117,7 +117,7 @@ public:
     // Appends a number in decimal, with no padding and a minus sign if negative.
     void write_number(long number) {
         if (out_.size() - out_size_ < longest_number || output_is_screen_) {
-            write_number_as_text(number);
+            format_then_write(number);
             return;
         }
         // Where the longest number fits, the digits go straight into the buffer.
@@ -138,18 +138,18 @@ public:
     // Blanks the window and puts the cursor at its top left, when the output
     // is a screen; otherwise does nothing.
     void clear_screen() {
-        if (output_is_screen_) clear_the_screen();
+        if (output_is_screen_) flush_and_clear_screen();
     }
     // What the screen shows: the text written on it since it was last
-    // cleared (or since the session began). Nothing when the output is no
-    // screen, or when more was written than is kept, which is more than a
-    // window holds.
+    // cleared (or since the session began); an empty text when the output
+    // is no screen, which shows nothing. Nothing when more was written than
+    // is kept, which is more than a window holds.
     std::optional<std::string_view> screen_text() const {
-        if (!output_is_screen_ || screen_text_size_ > screen_text_.size()) return std::nullopt;
+        if (screen_text_size_ > screen_text_.size()) return std::nullopt;
         return std::string_view(screen_text_.data(), screen_text_size_);
     }
-    // The size of the screen's window now; 25 rows of 80 columns when the
-    // output is no screen.
+    // The size of the screen's window now; the usual size (WindowSize's
+    // own) when the output is no screen.
     WindowSize window_size() const { return output_is_screen_ ? output_.window_size() : WindowSize{}; }
 
     // Skips white space and returns the next character. Returns nothing at
@@ -207,7 +207,9 @@ private:
     void write_part(std::string_view text) { write(text); }
     void write_part(std::integral auto number) { write_number(static_cast<long>(number)); }
 
-    void clear_the_screen();
+    // Hands over what is buffered, forgets what the screen showed, and
+    // clears it.
+    void flush_and_clear_screen();
     // Keeps `text`, written on the screen, as far as there is room.
     void keep_on_screen(std::string_view text);
     // The digits and sign of the longest number.
@@ -249,8 +251,8 @@ private:
     }
     // Writes a number whose digits cannot go straight into the buffer, which
     // may not have room for them, or which a screen keeps too: they are
-    // made apart, then written as a text.
-    void write_number_as_text(long number);
+    // formatted apart, then written as a text.
+    void format_then_write(long number);
     // Writes `text`, which does not fit in what is left of the buffer,
     // handing on each buffer as it fills.
     void write_through_full_buffers(std::string_view text);

@@ -19,7 +19,8 @@ constexpr std::string_view help_text =
     "Tells you your age from your date of birth. A menu offers nine calculations:\n"
     "your age in years, in years and months, in years, months and days, and in\n"
     "days, today or on New Year's Eve 1997, and the weekday you were born on.\n"
-    "It asks for the day, the month and the last two digits of the year of birth.\n"
+    "It asks for your date of birth, or the parts of it that a calculation needs,\n"
+    "the year as its years after 1900 (60 for 1960, 105 for 2005).\n"
     "\n";
 
 // The argument that ends the options, as POSIX's utilities and GNU's take it.
@@ -102,8 +103,8 @@ CommandLine parse_command_line(std::span<const std::string_view> arguments) {
 
 }  // namespace
 
-int run_program(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
-                Calendar calendar, ArgumentCharacterSet character_set) {
+int run_command_line(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
+                     Calendar calendar, ArgumentCharacterSet character_set) {
     const CommandLine command = parse_command_line(arguments);
     switch (command.action) {
         case CommandLine::Action::show_help:
@@ -118,7 +119,7 @@ int run_program(std::span<const std::string_view> arguments, ByteSource& input, 
     }
     // The console's buffers are large enough to belong on the heap rather than the stack.
     const auto console = std::make_unique<Console>(input, output, errors, std::move(calendar));
-    return run_agecalc(*console);
+    return run_menu_session(*console);
 }
 
 }  // namespace agecalc

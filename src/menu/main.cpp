@@ -13,6 +13,6 @@ int main(int argc, char** argv) {
     agecalc::FileSource input(0);
     const auto output = agecalc::file_sink(1);
     const auto errors = agecalc::file_sink(2);
-    return agecalc::run_program(arguments, input, *output, *errors, agecalc::local_today,
-                                agecalc::argument_character_set);
+    return agecalc::run_command_line(arguments, input, *output, *errors, agecalc::local_today,
+                                     agecalc::argument_character_set);
 }

@@ -278,11 +278,13 @@ std::optional<Failure> FileSink::clear_screen() {
     return std::nullopt;
 }
 
-// The rows and columns the console's window shows of its buffer.
+// The rows the console's window shows of its buffer, and the buffer's own
+// columns: a console wraps a line at the buffer's width, which may be wider
+// than its window.
 WindowSize FileSink::window_size() const {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!windows_calls().get_screen_buffer_info(handle_of(fd_), &info)) return {};
-    return {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
+    return {info.srWindow.Bottom - info.srWindow.Top + 1, info.dwSize.X};
 }
 
 std::unique_ptr<ByteSink> file_sink(int fd) { return std::make_unique<FileSink>(fd); }

@@ -236,7 +236,7 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
         for (const std::string& last : {std::string("open line"), std::string("ended line\n"), std::string(),
                                         std::string(std::size_t{2} * 64 * 1024, '.')}) {
             StringSource input("");
-            StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>(cls) : std::nullopt);
+            StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>(clear_mark) : std::nullopt);
             DumbTerminal dumb_terminal;
             ByteSink& output = kind == Kind::dumb_terminal ? static_cast<ByteSink&>(dumb_terminal) : pipe_or_screen;
             StringSink errors;
@@ -245,7 +245,7 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
             console.clear_screen();
             console.write(last);
             EXPECT_EQ(console.close(0), 0);
-            const std::string cleared = kind == Kind::screen ? C : "";
+            const std::string cleared = kind == Kind::screen ? clear_mark : "";
             const bool ends_line = kind != Kind::pipe && !last.empty() && last.back() != '\n';
             const std::string& text = kind == Kind::dumb_terminal ? dumb_terminal.text : pipe_or_screen.text();
             EXPECT_EQ(text, last + cleared + last + (ends_line ? "\n" : "")) << static_cast<int>(kind) << " " << last;
@@ -270,7 +270,7 @@ TEST(ConsoleOutput, EndOfInputEndsTheLineUnlessItHasEndedTheScreensLine) {
     };
     for (const auto& c : cases) {
         ChunkSource input({"a\n"}, c.end_ends_line);
-        StringSink output(c.screen ? std::optional<std::string>(cls) : std::nullopt);
+        StringSink output(c.screen ? std::optional<std::string>(clear_mark) : std::nullopt);
         StringSink errors;
         Console console(input, output, errors, fixed_day());
         console.write("Enter choice:");
@@ -285,7 +285,8 @@ TEST(ConsoleOutput, EndOfInputEndsTheLineUnlessItHasEndedTheScreensLine) {
 
 // A screen shows what was written since its last clear, of which the console
 // keeps enough for any window (1024 bytes), and knows when it has kept less
-// than was written; what is no screen shows nothing, and has the usual size.
+// than was written; what is no screen shows an empty text, whatever is
+// written, and has the usual size.
 TEST(ConsoleScreen, KeepsWhatTheScreenShowsSinceItsLastClear) {
     StringSource input("");
     StringSink screen("[CLS]", never, WindowSize{17, 72});
@@ -310,10 +311,10 @@ TEST(ConsoleScreen, KeepsWhatTheScreenShowsSinceItsLastClear) {
 
     StringSink pipe(std::nullopt, never, WindowSize{17, 72});
     Console piped(input, pipe, errors, fixed_day());
-    piped.write("ab");
-    EXPECT_EQ(piped.screen_text(), std::nullopt);
-    EXPECT_EQ(piped.window_size().rows, 25);
-    EXPECT_EQ(piped.window_size().columns, 80);
+    piped.write(std::string(2000, '.'));
+    EXPECT_EQ(piped.screen_text(), "");
+    EXPECT_EQ(piped.window_size().rows, WindowSize{}.rows);
+    EXPECT_EQ(piped.window_size().columns, WindowSize{}.columns);
 }
 
 // A session that visits every key, with typed-ahead answers and the day/month loop.
@@ -339,10 +340,10 @@ TEST_P(SessionFailure, EndsItWithStatus1AndSaysWhy) {
     const FailureCase& c = GetParam();
     const SessionResult whole = run_session(long_session);
     StringSource input(long_session, c.read_fails_after);
-    StringSink output(std::string(cls), c.write_fails_after);
+    StringSink output(clear_mark, c.write_fails_after);
     StringSink errors;
     Console console(input, output, errors, [] { return date(1997, 3, 15); });
-    EXPECT_EQ(run_agecalc(console), 1);
+    EXPECT_EQ(run_menu_session(console), 1);
     EXPECT_EQ(errors.text(), c.message);
     EXPECT_EQ(output.writes_after_failure(), 0u);
     if (c.write_fails_after != never) {

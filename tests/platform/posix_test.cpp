@@ -113,13 +113,15 @@ TEST_F(PseudoTerminal, IsATerminalAndAScreenOnlyWhenItsTermIsNotDumb) {
 }
 
 // A terminal's window has the size the terminal gives it; one that says
-// none (0 rows or columns), and what is no terminal, have the usual 25 rows
-// of 80 columns.
+// none (0 rows or columns), and what is no terminal, have the usual size.
 TEST_F(PseudoTerminal, HasTheWindowSizeItsTerminalSaysOrTheUsualOne) {
+    const int rows = WindowSize{}.rows;
+    const int columns = WindowSize{}.columns;
     const struct {
         unsigned short rows, columns;
         int wanted_rows, wanted_columns;
-    } cases[] = {{22, 72, 22, 72}, {120, 300, 120, 300}, {0, 0, 25, 80}, {17, 0, 17, 80}, {0, 40, 25, 40}};
+    } cases[] = {
+        {22, 72, 22, 72}, {120, 300, 120, 300}, {0, 0, rows, columns}, {17, 0, 17, columns}, {0, 40, rows, 40}};
     for (const auto& c : cases) {
         const winsize size{c.rows, c.columns, 0, 0};
         ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
@@ -128,8 +130,8 @@ TEST_F(PseudoTerminal, HasTheWindowSizeItsTerminalSaysOrTheUsualOne) {
         EXPECT_EQ(window.columns, c.wanted_columns) << c.rows << "x" << c.columns;
     }
     const Pipe pipe;
-    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().rows, 25);
-    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().columns, 80);
+    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().rows, rows);
+    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().columns, columns);
 }
 
 // A descriptor that a read or write must fail on, and the system's words for why.

@@ -318,7 +318,7 @@ TEST(WindowsPipes, OnlyCtrlZInAPipeIsOneWrongChoice) {
     FileSource input(in.ends[0]);
     StringSink output;
     StringSink errors;
-    EXPECT_EQ(run_program({}, input, output, errors, [] { return date(1997, 3, 15); }), 0);
+    EXPECT_EQ(run_command_line({}, input, output, errors, [] { return date(1997, 3, 15); }), 0);
     EXPECT_EQ(output.text(), menu + wrong_choice + menu + "\n");
     EXPECT_EQ(errors.text(), "");
 }
@@ -712,21 +712,22 @@ TEST(WindowsConsoleScreen, AClearBlanksTheWindowAndBelowAndKeepsTheRowsAbove) {
     }
 }
 
-// A console's window has the rows and columns it shows of its buffer,
-// wherever it stands in it; what is no console has the usual 25 rows of 80
-// columns.
-TEST(WindowsConsoleScreen, AWindowHasTheRowsAndColumnsItShowsOfItsBuffer) {
+// A console's window has the rows it shows of its buffer, wherever it
+// stands in it, and the buffer's columns, at which the console wraps a line
+// however few of them the window shows; what is no console has the usual
+// size.
+TEST(WindowsConsoleScreen, AWindowHasItsRowsAndTheColumnsOfItsBuffer) {
     {
         const FakeConsole console;
         fake.size = {120, 9001};
         fake.window = {0, 100, 71, 123};  // left, top, right, bottom
         const WindowSize window = file_sink(console.pipe.ends[1])->window_size();
         EXPECT_EQ(window.rows, 24);
-        EXPECT_EQ(window.columns, 72);
+        EXPECT_EQ(window.columns, 120);
     }
     const Pipe pipe;
-    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().rows, 25);
-    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().columns, 80);
+    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().rows, WindowSize{}.rows);
+    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().columns, WindowSize{}.columns);
 }
 
 // On Windows -?, /?, /h and /help ask for the help as -h and --help do, the
@@ -1127,7 +1128,7 @@ TEST(WindowsConsole, EachTypedCharacterIsOneChoiceAndNoOtherScriptsDigitIsADigit
         StringSink output;
         StringSink errors;
         console.type(c.typed + L"\x1a\r");
-        EXPECT_EQ(run_program({}, input, output, errors, [] { return date(1997, 3, 15); }), c.status);
+        EXPECT_EQ(run_command_line({}, input, output, errors, [] { return date(1997, 3, 15); }), c.status);
         EXPECT_EQ(output.text(), c.output);
         EXPECT_EQ(errors.text(), "");
     }
