@@ -1,7 +1,6 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
 namespace agecalc {
@@ -30,8 +29,7 @@ void Console::write_through_full_buffers(std::string_view text) {
 
 void Console::format_then_write(long number) {
     std::array<char, longest_number> digits;
-    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-    write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+    write(std::string_view(digits.data(), put_decimal(number, digits.data())));
 }
 
 void Console::keep_on_screen(std::string_view text) {

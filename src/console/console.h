@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <concepts>
 #include <cstddef>
@@ -122,8 +121,7 @@ public:
             return;
         }
         // Where the longest number fits, the digits go straight into the buffer.
-        char* const free = out_.data() + out_size_;
-        out_size_ += static_cast<std::size_t>(std::to_chars(free, free + longest_number, number).ptr - free);
+        out_size_ += put_decimal(number, out_.data() + out_size_);
     }
     // Writes each part in turn: texts as they are, integers as numbers.
     template <typename... Parts>
@@ -216,6 +214,41 @@ private:
     void keep_on_screen(std::string_view text);
     // The digits and sign of the longest number.
     static constexpr std::size_t longest_number = std::numeric_limits<long>::digits10 + 2;
+    // Puts `number` in decimal at `into`, which has room for longest_number
+    // bytes; returns how many it took. (std::to_chars would do, but g++ 14
+    // copies its table of digit pairs onto the stack at every call, which
+    // costs more than the digits.)
+    static std::size_t put_decimal(long number, char* into) {
+        static constexpr std::string_view pairs =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        unsigned long rest = number < 0 ? 0UL - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
+        if (number < 0) *into = '-';
+        const std::size_t size = static_cast<std::size_t>(number < 0) + digit_count(rest);  // the sign, and the digits
+        // The digits go in from the last two back.
+        char* last = into + size;
+        for (; rest >= 100; rest /= 100) {
+            last -= 2;
+            std::memcpy(last, &pairs[static_cast<std::size_t>(rest % 100) * 2], 2);
+        }
+        if (rest >= 10) {
+            std::memcpy(last - 2, &pairs[static_cast<std::size_t>(rest) * 2], 2);
+        } else {
+            last[-1] = static_cast<char>('0' + rest);
+        }
+        return size;
+    }
+    // How many decimal digits `value` has; four at a time, the first four by comparing alone.
+    static std::size_t digit_count(unsigned long value) {
+        for (std::size_t count = 1;; count += 4) {
+            if (value < 10) return count;
+            if (value < 100) return count + 1;
+            if (value < 1000) return count + 2;
+            if (value < 10000) return count + 3;
+            value /= 10000;
+        }
+    }
     // Writes a number whose digits cannot go straight into the buffer, which
     // may not have room for them, or which a screen keeps too: they are
     // formatted apart, then written as a text.
@@ -243,8 +276,13 @@ private:
         return false;
     }
     // White space as the C locale knows it: blank, tab, line feed, vertical
-    // tab, form feed and carriage return.
-    static bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
+    // tab, form feed and carriage return; told by one test of a bit each.
+    static bool is_blank(char byte) {
+        constexpr std::uint64_t blanks =
+            1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
+        const auto code = static_cast<unsigned char>(byte);
+        return code <= ' ' && (blanks >> code & 1U) != 0;
+    }
 
     static constexpr std::size_t buffer_size = std::size_t{64} * 1024;
 

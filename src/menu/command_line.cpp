@@ -19,7 +19,8 @@ constexpr std::string_view help_text =
     "Tells you your age from your date of birth. A menu offers nine calculations:\n"
     "your age in years, in years and months, in years, months and days, and in\n"
     "days, today or on New Year's Eve 1997, and the weekday you were born on.\n"
-    "It asks for the day, the month and the last two digits of the year of birth.\n"
+    "It asks for your date of birth, or the parts of it that a calculation needs,\n"
+    "the year as its years after 1900 (60 for 1960, 105 for 2005).\n"
     "\n";
 
 // The argument that ends the options, as POSIX's utilities and GNU's take it.

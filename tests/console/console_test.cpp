@@ -3,6 +3,7 @@
 // last line on a screen, and how a failed read or write ends a whole session.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,7 +87,7 @@ TEST(ConsoleInput, ReadsEachCharacterWholeAndEveryOtherByteOnItsOwn) {
         std::vector<std::string> characters;
     } cases[] = {
         {"the blanks of the C locale", " \t\n\v\f\r q\n\n   \t \n", {"q"}},
-        {"the neighbours of the blanks", "\b\x0e!", {"\b", "\x0e", "!"}},
+        {"the neighbours of the blanks", "\b\x0e\x1f!", {"\b", "\x0e", "\x1f", "!"}},
         {"a NUL byte", std::string("\0 q", 3), {std::string(1, '\0'), "q"}},
         {"characters of two, three and four bytes",
          "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82",
@@ -173,6 +174,31 @@ TEST(ConsoleOutput, FlushesOnlyWhenInputMustBeWaitedFor) {
     console.write("last");
     EXPECT_EQ(console.close(0), 0);
     EXPECT_EQ(output.writes.back(), "last");  // what is left goes out at the end, with no line end on a pipe
+}
+
+// Every number, of any length and sign, comes out as std::to_string writes
+// it: put straight into the buffer, and made apart where a buffer has too
+// little room left for the longest number, on which it is then split.
+TEST(ConsoleOutput, NumbersAreWrittenInDecimalWhereverTheyFall) {
+    constexpr long most = std::numeric_limits<long>::max();
+    constexpr long least = std::numeric_limits<long>::min();
+    const std::vector<long> numbers{0,     7,     9,      10,      99, 100, 101,     999,  1000, 9999,
+                                    10000, 99999, 100000, 1234567, -1, -10, -100000, most, least};
+    for (const std::size_t room_left : {std::size_t{64}, std::size_t{3}}) {
+        StringSource input("");
+        StringSink output;
+        StringSink errors;
+        Console console(input, output, errors, fixed_day());
+        std::string expected;
+        for (const long number : numbers) {
+            const std::string filler(std::size_t{64} * 1024 - room_left, '.');
+            console.write(filler);
+            console.write_number(number);
+            console.flush();
+            expected += filler + std::to_string(number);
+        }
+        EXPECT_EQ(output.text(), expected) << "with " << room_left << " bytes of room left";
+    }
 }
 
 TEST(ConsoleOutput, EveryWriteButTheLastIsOneFullBuffer) {
