@@ -23,9 +23,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # only wine processes of its own, whatever else runs wine on this machine.
 # wine also gets a runtime folder of the build's own (XDG_RUNTIME_DIR, made
 # with the prefix in tests/CMakeLists.txt): without one, wine 10's Wayland
-# driver prints an error from a background process. Its TMPDIR, where the
-# server keeps a scratch folder (wine-XXXXXX) that a server stopped with
-# wineserver -k leaves behind, is a folder of the build too.
+# driver prints an error from a background process. wine 8 (Debian 12)
+# gets a TMPDIR of the build's too: its server keeps a scratch folder there
+# (wine-XXXXXX), which a server stopped with wineserver -k leaves behind.
+# wine 10's wineserver fails with free(): invalid pointer when TMPDIR is set.
 # env(1) starts wine with the program's descriptors exactly as it was given
 # them (cmake -E env would fill a closed standard output with one of its own).
 find_program(WINE_PROGRAM wine REQUIRED)
@@ -35,8 +36,13 @@ find_program(WINE_PROGRAM wine REQUIRED)
 find_program(WINESERVER_PROGRAM wineserver PATHS /usr/lib/x86_64-linux-gnu/wine /usr/lib/wine REQUIRED)
 find_program(ENV_PROGRAM env REQUIRED)
 set(AGECALC_WINE_RUNTIME_DIR ${CMAKE_BINARY_DIR}/wine-runtime)
-set(wine_scratch_folder ${CMAKE_BINARY_DIR}/wine-tmp)
-file(MAKE_DIRECTORY ${wine_scratch_folder})
+execute_process(COMMAND ${WINE_PROGRAM} --version OUTPUT_VARIABLE wine_version OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_QUIET)
+set(wine_scratch "")
+if(wine_version MATCHES "^wine-8\\.")
+    set(wine_scratch TMPDIR=${CMAKE_BINARY_DIR}/wine-tmp)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/wine-tmp)
+endif()
 set(AGECALC_IN_WINE_ENVIRONMENT ${ENV_PROGRAM} WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
-                                XDG_RUNTIME_DIR=${AGECALC_WINE_RUNTIME_DIR} TMPDIR=${wine_scratch_folder})
+                                XDG_RUNTIME_DIR=${AGECALC_WINE_RUNTIME_DIR} ${wine_scratch})
 set(CMAKE_CROSSCOMPILING_EMULATOR ${AGECALC_IN_WINE_ENVIRONMENT} ${WINE_PROGRAM})

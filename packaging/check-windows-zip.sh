@@ -55,7 +55,9 @@ cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
 wine=$(cached WINE_PROGRAM)
 wineserver=$(cached WINESERVER_PROGRAM)
 [ -x "$wine" ] && [ -x "$wineserver" ] || fail "the build names no wine or wineserver: '$wine' '$wineserver'"
-in_build_wine=(env "WINEPREFIX=$build/wine" WINEDEBUG=-all "XDG_RUNTIME_DIR=$build/wine-runtime" "TMPDIR=$build/wine-tmp")
+in_build_wine=(env "WINEPREFIX=$build/wine" WINEDEBUG=-all "XDG_RUNTIME_DIR=$build/wine-runtime")
+# The scratch folder that the build gives wine 8 (cmake/mingw-w64-x86_64.cmake says why).
+[ ! -d "$build/wine-tmp" ] || in_build_wine+=("TMPDIR=$build/wine-tmp")
 clean_up() {
     "${in_build_wine[@]}" "$wineserver" -k 2>/dev/null || true
     rm -rf "$work"
