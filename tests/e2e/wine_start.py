@@ -68,13 +68,15 @@ def run_starting_again_once(run_once, command, log):
     return result
 
 
-def run_held_back(command):
-    """Runs `command` to its end and returns a subprocess.CompletedProcess with
-    what it wrote. The output is held in files, not pipes: a background
+def run_held_back(command, timeout=None):
+    """Runs `command` to its end and returns a
+    subprocess.CompletedProcess with what it wrote; raises
+    subprocess.TimeoutExpired when it has not ended within `timeout` seconds
+    (None: no limit). The output is held in files, not pipes: a background
     process that wine starts with the program (its services) may keep them
     open, and the run has ended when the command has, not when they do."""
     with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
-        status = subprocess.run(command, stdout=output, stderr=errors).returncode
+        status = subprocess.run(command, stdout=output, stderr=errors, timeout=timeout).returncode
         output.seek(0)
         errors.seek(0)
         return subprocess.CompletedProcess(command, status, output.read(), errors.read())
