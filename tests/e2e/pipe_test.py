@@ -23,7 +23,8 @@ import time
 
 import scenarios
 import texts
-from scenarios import HANG_SECONDS, Failure, Skipped, end_group, named_scenarios, run_named_scenario, start
+from scenarios import (HANG_SECONDS, Failure, Skipped, end_group, expect_started, named_scenarios, run_named_scenario,
+                       start)
 
 # One session that visits every key, every kind of message and the day/month loop.
 LONG_SESSION = (b"x a 15 3 60 b 20 1 60 c 16 3 60 d 10 6 85 e 98 60 f 13 6 60 "
@@ -103,6 +104,7 @@ class Output:
     def __init__(self, process):
         self.process = process
         self.unread = b""
+        self.seen_any = False
 
     def read_until(self, text):
         """Waits until `text` has arrived and takes everything up to its end;
@@ -116,7 +118,10 @@ class Output:
             chunk = os.read(self.process.stdout.fileno(), 65536)
             if not chunk:
                 errors = self.process.stderr.read() if self.process.stderr else b""
+                if not self.seen_any:
+                    expect_started(self.process.wait(timeout=HANG_SECONDS), b"", errors)
                 raise Failure(f"output ended before {text!r}; standard error: {errors!r}")
+            self.seen_any = True
             self.unread += chunk
         self.unread = self.unread[self.unread.index(text) + len(text):]
 
@@ -240,7 +245,7 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
 
     typist = threading.Thread(target=type_endlessly, daemon=True)
     typist.start()
-    process.stdout.read(100)
+    output = process.stdout.read(100)
     process.stdout.close()
     try:
         status = process.wait(timeout=HANG_SECONDS)
@@ -255,7 +260,9 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
         process.stdin.close()
     except BrokenPipeError:
         pass
-    return status, process.stderr.read()
+    errors = process.stderr.read()
+    expect_started(status, output, errors)
+    return status, errors
 
 
 # A disk that fills in the middle of a write, in a mount namespace of its
@@ -404,6 +411,7 @@ def scenario_non_blocking_pipes(program):
             time.sleep(0.01)
     os.close(read_end)
     status, errors = process.wait(timeout=HANG_SECONDS), process.stderr.read()
+    expect_started(status, received, errors)
     expect(status == 0 and errors == b"", f"non-blocking output: status {status}, said {errors!r}")
     expect(received == wanted, f"non-blocking output: {len(received)} of {len(wanted)} bytes arrived")
     # An empty non-blocking input pipe is waited on until a slow writer writes.
@@ -415,6 +423,7 @@ def scenario_non_blocking_pipes(program):
     os.write(write_end, b"h 10 6 85 q")
     os.close(write_end)
     output, errors = process.communicate(timeout=HANG_SECONDS)
+    expect_started(process.returncode, output, errors)
     expect(process.returncode == 0 and errors == b"", f"non-blocking input: status {process.returncode}, {errors!r}")
     expect(texts.days_on_eve_line(4587) in output and output.endswith(QUIT_TEXT), "non-blocking input: no result")
 

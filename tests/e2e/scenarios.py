@@ -39,6 +39,19 @@ def hung(what, seconds=HANG_SECONDS):
     return Failure(f"{what} hung: it did not finish within {seconds:g} s")
 
 
+class WineCouldNotStart(Failure):
+    """Wine could not start the program (wine_start tells): no fault of the
+    program. The scenario is run again, once."""
+
+
+def expect_started(status, output, errors):
+    """Fails with WineCouldNotStart where a start of the program that ended
+    with `status`, having written `output` and `errors` (bytes), is wine
+    failing to start it."""
+    if wine_start.wine_could_not_start(status, output, errors):
+        raise WineCouldNotStart(f"wine could not start the program; it said {errors.decode(errors='replace')!r}")
+
+
 class Skipped(Exception):
     """The system cannot give a scenario what it needs; its text says why."""
 
@@ -208,7 +221,7 @@ def run_named_scenario(scenarios, missing_tool=lambda name: None):
         signal.signal(ending, _ended_from_outside)
     signal.alarm(DEADLINE_SECONDS)
     try:
-        scenarios[name](runner + [agecalc])
+        run_again_where_wine_could_not_start(scenarios[name], runner + [agecalc])
     except Skipped as reason:
         print(f"skipped {name}: {reason}")
         return SKIPPED
@@ -223,6 +236,18 @@ def run_named_scenario(scenarios, missing_tool=lambda name: None):
         _end_everything_started()
     print(f"passed {name}")
     return 0
+
+
+def run_again_where_wine_could_not_start(scenario, program):
+    """Runs `scenario` on `program`; where it fails because wine could not
+    start the program, says so and runs it once more, after ending all that
+    it started."""
+    try:
+        scenario(program)
+    except WineCouldNotStart as failure:
+        print(f"{failure}; running the scenario again, once")
+        _end_everything_started()
+        scenario(program)
 
 
 def named_scenarios(namespace):

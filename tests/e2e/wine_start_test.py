@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that only wine's own failure to start a program is retried, once:
-the rule that tells it apart, and the two places that retry (wine_start.py
-as a launcher, and scenarios.run) with a fake wine that counts its starts."""
+the rule that tells it apart, and the places that retry (wine_start.py as a
+launcher, and scenarios.run, with a fake wine that counts its starts; and a
+scenario whose start of the program wine could not make)."""
 import contextlib
 import io
 import os
@@ -133,6 +134,35 @@ class RetriesOnce(unittest.TestCase):
     def test_scenario_run_never_starts_a_failing_program_again(self):
         result, log = self.scenario_run(self.fake_wine(failed_starts=0, errors="agecalc: read error: x\\n", status=1))
         self.assertEqual((result.returncode, result.stderr, self.starts(), log), (1, b"agecalc: read error: x\n", 1, ""))
+
+    def scenario_runs(self, errors_of_first_run):
+        """How often run_again_where_wine_could_not_start runs a scenario
+        whose first start of the program wrote `errors_of_first_run` and
+        nothing else, with status 1, and what it logged."""
+        runs = []
+
+        def scenario(program):
+            runs.append(program)
+            if len(runs) == 1:
+                scenarios.expect_started(1, b"", errors_of_first_run)
+                raise scenarios.Failure("the program failed")
+
+        log = io.StringIO()
+        with contextlib.redirect_stdout(log):
+            try:
+                scenarios.run_again_where_wine_could_not_start(scenario, ["wine", "agecalc.exe"])
+            except scenarios.Failure:
+                pass
+        return len(runs), log.getvalue()
+
+    def test_scenario_that_wine_could_not_start_runs_again_once_and_says_so(self):
+        runs, log = self.scenario_runs(SHARED_DATA)
+        self.assertEqual(runs, 2)
+        self.assertIn("wine could not start the program", log)
+
+    def test_scenario_that_fails_on_its_own_runs_once(self):
+        self.assertEqual(self.scenario_runs(b"agecalc: read error: x\n"), (1, ""))
+
 
 if __name__ == "__main__":
     unittest.main()
