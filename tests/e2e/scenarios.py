@@ -119,20 +119,19 @@ def group_members(group):
 
 
 def _kill_group(leader):
-    """Kills every process of the group that `leader` leads; returns their ids."""
-    members = group_members(leader) | {leader}
+    """Kills every process of the group that `leader` leads."""
     try:
         os.killpg(leader, signal.SIGKILL)
     except ProcessLookupError:
         pass
-    return members
 
 
 def end_group_of(leader):
-    """Ends every process of the group that `leader` leads (not a child of
-    this script: it is waited for by looking) and removes what libfaketime
-    left for them."""
-    members = _kill_group(leader)
+    """Ends every process of the group that `leader` (a running process, not
+    a child of this script: it is waited for by looking) leads, and removes
+    what libfaketime left for them."""
+    members = group_members(leader) | {leader}
+    _kill_group(leader)
     end = time.monotonic() + HANG_SECONDS
     while group_members(leader) and time.monotonic() < end:
         time.sleep(0.01)
@@ -152,10 +151,20 @@ def start(command, **options):
 
 def end_group(process):
     """Ends every process of the group that `process` leads, waits for
-    `process`, and removes what libfaketime left for them."""
-    members = _kill_group(process.pid)
-    process.wait()
-    remove_faketime_leftovers(members)
+    `process`, and removes what libfaketime left for them; once only, since
+    the ids of an ended group may be another process's soon after."""
+    if getattr(process, "ended", False):
+        return
+    process.ended = True
+    members = group_members(process.pid)
+    if process.returncode is None:
+        # Not waited for yet, so its id, and its group's, are still its own.
+        _kill_group(process.pid)
+        process.wait()
+    elif members:
+        # Waited for: only a member left running keeps the group's id its own.
+        _kill_group(process.pid)
+    remove_faketime_leftovers(members | {process.pid})
 
 
 def run(command, typed, timeout=HANG_SECONDS, **options):
