@@ -11,11 +11,12 @@ libfaketime. It measures:
 
 - instructions per calculation (callgrind, whole program), against the floor's;
 - wall time, agecalc, the floor and cat copying agecalc's output timed in
-  turn (A B C A B C ...), pinned to one CPU where taskset exists: the median
-  and the spread of the ratios of each round. cat copies the file that
-  agecalc wrote (64 KiB at a time), and also the same bytes written in one
-  piece, which this machine's page cache may hold in larger blocks that cat
-  reads faster: both figures are shown, the first held to the target;
+  turn (A B C A B C ...), pinned to one CPU (taskset): the median and the
+  spread of the ratios of each round, and the median times. cat copies the
+  file that agecalc wrote (64 KiB at a time), and also the same bytes
+  written in one piece, which this machine's page cache may hold in larger
+  blocks that cat reads faster: both figures are shown, the first held to
+  the target;
 - start-up: `agecalc --version` against `cat /dev/null`, timed in turn and
   pinned in the same way;
 - write calls (strace), against one per full 64 KiB buffer and one before
@@ -26,10 +27,12 @@ libfaketime. It measures:
 
 Every figure is printed as a ratio where it has a counterpart, with the
 system, compiler and build type that produced it, and the last line says
-which targets hold.
+which targets hold; it exits with status 1 when one does not.
 
 Usage: bench/bench.py [--no-build] [--rounds N] [--cpu N]
-Needs valgrind, strace, faketime and a C compiler (cc).
+Needs cmake, make and g++ (to build), valgrind, strace, faketime, taskset
+(util-linux) and a C compiler (cc); it names the packages of those missing
+before it starts.
 """
 import argparse
 import datetime
@@ -39,6 +42,7 @@ import pty
 import re
 import select
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -51,6 +55,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 AGECALC = os.path.join(ROOT, "build", "default", "agecalc")
 FLOOR_SOURCE = os.path.join(ROOT, "bench", "floor.c")
 FIXED_TODAY = "1997-12-31 12:00:00"
+# This processor's own libfaketime, not another's that a multiarch machine may have as well.
+LIBFAKETIME = f"/usr/lib/{sysconfig.get_config_var('MULTIARCH')}/faketime/libfaketime.so.1"
 BUFFER = 64 * 1024
 
 TARGETS = {
@@ -79,6 +85,19 @@ def system_and_compiler():
     compiler = subprocess.run([cache["CMAKE_CXX_COMPILER"], "--version"], capture_output=True, text=True,
                               check=True).stdout.splitlines()[0]
     return f"{system}, {platform.machine()}; {compiler}; build type {cache['CMAKE_BUILD_TYPE']}"
+
+
+def require_tools(build):
+    """Stops, naming the Debian packages to install, unless every tool that the bench runs is there."""
+    tools = {"cc": "gcc", "valgrind": "valgrind", "strace": "strace", "taskset": "util-linux"}
+    if build:
+        tools.update({"cmake": "cmake", "make": "make", "g++": "g++"})
+    missing = {tool: package for tool, package in tools.items() if shutil.which(tool) is None}
+    if not os.path.exists(LIBFAKETIME):
+        missing[LIBFAKETIME] = "faketime"
+    if missing:
+        sys.exit(f"bench.py: not installed: {' '.join(missing)}; install them with:"
+                 f" apt-get install {' '.join(dict.fromkeys(missing.values()))}")
 
 
 def build_agecalc():
@@ -111,11 +130,20 @@ def write_session(folder, key):
 
 
 def faketime_environment():
-    # This processor's own library, not another's that a multiarch machine may have as well.
-    library = f"/usr/lib/{sysconfig.get_config_var('MULTIARCH')}/faketime/libfaketime.so.1"
-    if not os.path.exists(library):
-        sys.exit("libfaketime is not installed (apt-get install faketime)")
-    return {**os.environ, "LD_PRELOAD": library, "FAKETIME": "@" + FIXED_TODAY, "TZ": "UTC"}
+    return {**os.environ, "LD_PRELOAD": LIBFAKETIME, "FAKETIME": "@" + FIXED_TODAY, "TZ": "UTC"}
+
+
+def remove_faketime_leftovers(pid):
+    """Removes the shared memory and semaphore that libfaketime made in process `pid`.
+
+    The first process that loads libfaketime makes them and removes them as it
+    exits. Under valgrind that process is valgrind's launcher, which replaces
+    itself with its tool and so never exits as itself: they would stay."""
+    for name in (f"faketime_shm_{pid}", f"sem.faketime_sem_{pid}"):
+        try:
+            os.unlink(os.path.join("/dev/shm", name))
+        except FileNotFoundError:
+            pass
 
 
 def output_of(command, stdin_path, env=None):
@@ -125,8 +153,20 @@ def output_of(command, stdin_path, env=None):
 
 def instructions(command, stdin_path, env=None):
     with tempfile.NamedTemporaryFile() as out, open(stdin_path, "rb") as stdin:
-        subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out.name}", *command], stdin=stdin,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, check=True)
+        process = subprocess.Popen(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out.name}", *command],
+                                   stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+        try:
+            # Ended but not yet reaped, the process keeps its PID, so no other can have made entries of that name.
+            os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOWAIT)
+        except BaseException:  # the bench itself was stopped first
+            os.kill(process.pid, signal.SIGKILL)
+            os.waitid(os.P_PID, process.pid, os.WEXITED | os.WNOWAIT)
+            raise
+        finally:
+            remove_faketime_leftovers(process.pid)
+            status = process.wait()
+        if status != 0:
+            raise subprocess.CalledProcessError(status, process.args)
         return int(re.search(rb"^summary: (\d+)", out.read(), re.M).group(1))
 
 
@@ -164,7 +204,7 @@ def peak_memory_kib(command, stdin_path, env=None):
 
 
 def pinned(command, cpu):
-    return ["taskset", "-c", str(cpu), *command] if shutil.which("taskset") else command
+    return ["taskset", "-c", str(cpu), *command]
 
 
 def timed_rounds(commands, rounds, cpu):
@@ -183,6 +223,10 @@ def ratio_summary(numerators, denominators):
     """The median and the lowest and highest of the ratios of each round."""
     ratios = sorted(a / b for a, b in zip(numerators, denominators))
     return statistics.median(ratios), ratios[0], ratios[-1]
+
+
+def median_ms(times):
+    return f"{statistics.median(times) * 1e3:.2f} ms"
 
 
 def reply_latency_us(command, ready, typed, reply, rounds):
@@ -226,6 +270,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=21, help="timed rounds of each program (the median counts)")
     parser.add_argument("--cpu", type=int, default=0, help="the CPU that timed programs are pinned to")
     args = parser.parse_args()
+    require_tools(build=not args.no_build)
+    # A bench stopped by a signal still removes what it made.
+    signal.signal(signal.SIGTERM, lambda signal_number, frame: sys.exit(128 + signal_number))
     with tempfile.TemporaryDirectory() as folder:
         if not args.no_build:
             build_agecalc()
@@ -284,10 +331,13 @@ def main():
           f" (spread {wall_cat_low:.2f}-{wall_cat_high:.2f}), {wall_piece:.2f} times cat copying it written in one piece"
           f" (spread {wall_piece_low:.2f}-{wall_piece_high:.2f}), {wall_floor:.2f} times the floor"
           f" (spread {wall_floor_low:.2f}-{wall_floor_high:.2f});"
-          f" {args.rounds} rounds{f', pinned to CPU {args.cpu}' if shutil.which('taskset') else ''}")
+          f" {args.rounds} rounds, pinned to CPU {args.cpu}")
+    print(f"median wall times, key H: agecalc {median_ms(agecalc_times)}, the floor {median_ms(floor_times)},"
+          f" cat {median_ms(cat_times)} copying the file agecalc wrote and {median_ms(cat_piece_times)} copying it"
+          " written in one piece")
     print(f"start-up, agecalc --version: {start_cat:.2f} times cat /dev/null"
-          f" (spread {start_cat_low:.2f}-{start_cat_high:.2f}; median {statistics.median(version_times) * 1e3:.2f} ms"
-          f" against {statistics.median(cat_null_times) * 1e3:.2f} ms); {20 * args.rounds} rounds")
+          f" (spread {start_cat_low:.2f}-{start_cat_high:.2f}; median {median_ms(version_times)}"
+          f" against {median_ms(cat_null_times)}); {20 * args.rounds} rounds")
     # Every write hands over a full buffer but the last, and those before a
     # read: the program cannot tell a read that waits for the user from one
     # that does not, and the user must see the prompt first.
@@ -302,7 +352,8 @@ def main():
     if writes > buffers + reads:
         missed.append("write calls (one per full buffer, and one before each read)")
     print("targets: all met" if not missed else "targets NOT met: " + ", ".join(missed))
+    return 1 if missed else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

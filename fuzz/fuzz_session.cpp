@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         using namespace std::chrono;
         return year_month_day{year{1997} / March / 15};
     });
-    const int status = agecalc::run_agecalc(console);
+    const int status = agecalc::run_menu_session(console);
     if (status != 0 && status != 1) __builtin_trap();
     const bool failed = !errors.text().empty();
     if (failed && status != 1) __builtin_trap();

@@ -30,7 +30,9 @@ build=$(realpath "$1")
 built=${2:+$(realpath "$2")}
 top=$(cd "$(dirname "$0")/.." && pwd)
 . "$top/packaging/require-tools.sh"
-libfaketime=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null)/faketime/libfaketime.so.1
+# dpkg-architecture first, which finds where libfaketime lies.
+require_tools dpkg-architecture:dpkg-dev
+libfaketime=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/faketime/libfaketime.so.1
 tools=(cmake:cmake man:man-db nroff:groff-base readelf:binutils make:make dpkg-buildpackage:dpkg-dev lintian:lintian
        "$libfaketime:faketime")
 [ ! -e "$top/.git" ] || tools+=(git:git)

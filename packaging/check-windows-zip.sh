@@ -40,6 +40,11 @@ build=$(realpath "$1")
 linux_agecalc=$(realpath "$2")
 workflow_log=$3
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/packaging/require-tools.sh"
+mingw=binutils-mingw-w64-x86-64
+require_tools unzip:unzip zipinfo:unzip strings:binutils python3:python3 tmux:tmux cmake:cmake cpack:cmake \
+    x86_64-w64-mingw32-g++:g++-mingw-w64-x86-64 x86_64-w64-mingw32-objdump:$mingw x86_64-w64-mingw32-nm:$mingw \
+    x86_64-w64-mingw32-windres:$mingw
 work=$(mktemp -d)
 
 fail() { echo "check-windows-zip: $*" >&2; exit 1; }

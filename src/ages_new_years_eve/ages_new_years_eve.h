@@ -11,6 +11,11 @@
 
 namespace agecalc {
 
+// New Year's Eve 1997, the day on which these keys measure the age; the
+// weekday's dialogue (key I) takes its years up to 1997 too.
+inline constexpr std::chrono::year_month_day new_years_eve_1997{std::chrono::year{1997} / std::chrono::December /
+                                                                std::chrono::day{31}};
+
 void years_on_new_years_eve(Console& console, const BirthEntry& birth, std::chrono::year_month_day eve);
 void years_and_months_on_new_years_eve(Console& console, const BirthEntry& birth, std::chrono::year_month_day eve);
 void years_months_and_days_on_new_years_eve(Console& console, const BirthEntry& birth, std::chrono::year_month_day eve);

@@ -1,13 +1,12 @@
 #include "console/console.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 
 namespace agecalc {
 
 std::string failure_line(std::string_view what, const Failure& failure) {
-    return std::string("agecalc: ").append(what).append(": ").append(failure.reason).append("\n");
+    return message_line(std::string(what).append(": ").append(failure.reason));
 }
 
 Console::Console(ByteSource& input, ByteSink& output, ByteSink& errors, Calendar calendar)
@@ -28,10 +27,9 @@ void Console::write_through_full_buffers(std::string_view text) {
     }
 }
 
-void Console::write_number_as_text(long number) {
+void Console::format_then_write(long number) {
     std::array<char, longest_number> digits;
-    const char* const end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
-    write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+    write(std::string_view(digits.data(), put_decimal(number, digits.data())));
 }
 
 void Console::keep_on_screen(std::string_view text) {
@@ -40,7 +38,7 @@ void Console::keep_on_screen(std::string_view text) {
     screen_text_size_ += text.size();
 }
 
-void Console::clear_the_screen() {
+void Console::flush_and_clear_screen() {
     flush();
     screen_text_size_ = 0;
     if (output_broken_) return;

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <chrono>
 #include <concepts>
 #include <cstddef>
@@ -30,6 +29,18 @@ namespace agecalc {
 using CalendarAnswer = std::variant<std::chrono::year_month_day, Failure>;
 // Tells today's local calendar date each time it is called.
 using Calendar = std::function<CalendarAnswer()>;
+
+// A line of the program's own to the user, for the standard error:
+// "agecalc: ", `text` and a line end. Every message of the program is one,
+// or begins with one. It is a std::string; or, for the one line that must
+// be there when no memory is left (platform/platform.h), a `Line` of fixed
+// room made at compile time.
+template <typename Line = std::string>
+constexpr Line message_line(std::string_view text) {
+    Line line;
+    line.append("agecalc: ").append(text).append("\n");
+    return line;
+}
 
 // The line that tells of a failure, such as "agecalc: write error: No space
 // left on device" and a line end; `what` is "read error", "write error",
@@ -106,12 +117,11 @@ public:
     // Appends a number in decimal, with no padding and a minus sign if negative.
     void write_number(long number) {
         if (out_.size() - out_size_ < longest_number || output_is_screen_) {
-            write_number_as_text(number);
+            format_then_write(number);
             return;
         }
         // Where the longest number fits, the digits go straight into the buffer.
-        char* const free = out_.data() + out_size_;
-        out_size_ += static_cast<std::size_t>(std::to_chars(free, free + longest_number, number).ptr - free);
+        out_size_ += put_decimal(number, out_.data() + out_size_);
     }
     // Writes each part in turn: texts as they are, integers as numbers.
     template <typename... Parts>
@@ -128,18 +138,18 @@ public:
     // Blanks the window and puts the cursor at its top left, when the output
     // is a screen; otherwise does nothing.
     void clear_screen() {
-        if (output_is_screen_) clear_the_screen();
+        if (output_is_screen_) flush_and_clear_screen();
     }
     // What the screen shows: the text written on it since it was last
-    // cleared (or since the session began). Nothing when the output is no
-    // screen, or when more was written than is kept, which is more than a
-    // window holds.
+    // cleared (or since the session began); an empty text when the output
+    // is no screen, which shows nothing. Nothing when more was written than
+    // is kept, which is more than a window holds.
     std::optional<std::string_view> screen_text() const {
-        if (!output_is_screen_ || screen_text_size_ > screen_text_.size()) return std::nullopt;
+        if (screen_text_size_ > screen_text_.size()) return std::nullopt;
         return std::string_view(screen_text_.data(), screen_text_size_);
     }
-    // The size of the screen's window now; 25 rows of 80 columns when the
-    // output is no screen.
+    // The size of the screen's window now; the usual size (WindowSize's
+    // own) when the output is no screen.
     WindowSize window_size() const { return output_is_screen_ ? output_.window_size() : WindowSize{}; }
 
     // Skips white space and returns the next character. Returns nothing at
@@ -197,15 +207,52 @@ private:
     void write_part(std::string_view text) { write(text); }
     void write_part(std::integral auto number) { write_number(static_cast<long>(number)); }
 
-    void clear_the_screen();
+    // Hands over what is buffered, forgets what the screen showed, and
+    // clears it.
+    void flush_and_clear_screen();
     // Keeps `text`, written on the screen, as far as there is room.
     void keep_on_screen(std::string_view text);
     // The digits and sign of the longest number.
     static constexpr std::size_t longest_number = std::numeric_limits<long>::digits10 + 2;
+    // Puts `number` in decimal at `into`, which has room for longest_number
+    // bytes; returns how many it took. (std::to_chars would do, but g++ 14
+    // copies its table of digit pairs onto the stack at every call, which
+    // costs more than the digits.)
+    static std::size_t put_decimal(long number, char* into) {
+        static constexpr std::string_view pairs =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        unsigned long rest = number < 0 ? 0UL - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
+        if (number < 0) *into = '-';
+        const std::size_t size = static_cast<std::size_t>(number < 0) + digit_count(rest);  // the sign, and the digits
+        // The digits go in from the last two back.
+        char* last = into + size;
+        for (; rest >= 100; rest /= 100) {
+            last -= 2;
+            std::memcpy(last, &pairs[static_cast<std::size_t>(rest % 100) * 2], 2);
+        }
+        if (rest >= 10) {
+            std::memcpy(last - 2, &pairs[static_cast<std::size_t>(rest) * 2], 2);
+        } else {
+            last[-1] = static_cast<char>('0' + rest);
+        }
+        return size;
+    }
+    // How many decimal digits `value` has; four at a time, the first four by comparing alone.
+    static std::size_t digit_count(unsigned long value) {
+        for (std::size_t count = 1;; count += 4) {
+            if (value < 10) return count;
+            if (value < 100) return count + 1;
+            if (value < 1000) return count + 2;
+            if (value < 10000) return count + 3;
+            value /= 10000;
+        }
+    }
     // Writes a number whose digits cannot go straight into the buffer, which
     // may not have room for them, or which a screen keeps too: they are
-    // made apart, then written as a text.
-    void write_number_as_text(long number);
+    // formatted apart, then written as a text.
+    void format_then_write(long number);
     // Writes `text`, which does not fit in what is left of the buffer,
     // handing on each buffer as it fills.
     void write_through_full_buffers(std::string_view text);
@@ -229,10 +276,15 @@ private:
         return false;
     }
     // White space as the C locale knows it: blank, tab, line feed, vertical
-    // tab, form feed and carriage return.
-    static bool is_blank(char byte) { return byte == ' ' || static_cast<unsigned char>(byte - '\t') <= '\r' - '\t'; }
+    // tab, form feed and carriage return; told by one test of a bit each.
+    static bool is_blank(char byte) {
+        constexpr std::uint64_t blanks =
+            1ULL << ' ' | 1ULL << '\t' | 1ULL << '\n' | 1ULL << '\v' | 1ULL << '\f' | 1ULL << '\r';
+        const auto code = static_cast<unsigned char>(byte);
+        return code <= ' ' && (blanks >> code & 1U) != 0;
+    }
 
-    static constexpr std::size_t buffer_size = 64 * 1024;
+    static constexpr std::size_t buffer_size = std::size_t{64} * 1024;
 
     ByteSource& input_;
     ByteSink& output_;

@@ -35,7 +35,9 @@ public:
     virtual ReadResult read_some(char* into, std::size_t capacity) = 0;
 };
 
-// The size of the window that a screen shows, in character cells.
+// The size of the window that a screen shows, in character cells: its rows,
+// and the columns at which a line wraps. The usual size, for a screen that
+// cannot tell its own, is the one the program's texts are laid out for.
 struct WindowSize {
     int rows = 25;
     int columns = 80;
@@ -58,8 +60,8 @@ public:
     // Blanks the screen and puts the cursor at its top left; everything
     // written before has been handed over already.
     virtual std::optional<Failure> clear_screen() { return std::nullopt; }
-    // The size of a screen's window as it is now: 25 rows of 80 columns
-    // where the system cannot tell.
+    // The size of a screen's window as it is now: the usual size where the
+    // system cannot tell.
     virtual WindowSize window_size() const { return {}; }
 };
 

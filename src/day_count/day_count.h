@@ -1,15 +1,9 @@
-// Exact calendar arithmetic on real dates, on the standard civil calendar,
-// and the fixed day that keys E to I count on.
+// Exact calendar arithmetic on real dates, on the standard civil calendar.
 #pragma once
 
 #include <chrono>
 
 namespace agecalc {
-
-// New Year's Eve 1997, the day on which keys E to H measure the age; the
-// weekday's dialogue takes its years up to 1997 too.
-inline constexpr std::chrono::year_month_day new_years_eve_1997{std::chrono::year{1997} / std::chrono::December /
-                                                                std::chrono::day{31}};
 
 // Completed years, months and days from one date to a later one.
 struct Period {
@@ -31,15 +25,5 @@ inline long days_between(std::chrono::year_month_day from, std::chrono::year_mon
 // the end of a shorter month falls on its last day) to `to`. Expects two real
 // dates, `from` not after `to`. No figure is negative.
 Period period_between(std::chrono::year_month_day from, std::chrono::year_month_day to);
-
-// The length of month `month` (1 to 12) in a year that is not a leap year:
-// February has 28 days. Returns 0 for a value outside 1 to 12.
-constexpr int days_in_common_year_month(int month) {
-    using namespace std::chrono;
-    if (month < 1 || month > 12) return 0;
-    // 2001 is not a leap year, so its February has the 28 days the entry allows.
-    const year_month_day_last end{year{2001} / std::chrono::month{static_cast<unsigned>(month)} / last};
-    return static_cast<int>(static_cast<unsigned>(end.day()));
-}
 
 }  // namespace agecalc

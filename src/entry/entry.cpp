@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "day_count/day_count.h"
-
 namespace agecalc {
 
 using namespace std::chrono;
@@ -73,29 +71,51 @@ int year_bound(year_month_day reference_day) { return static_cast<int>(reference
 
 bool is_month(int month) { return month >= 1 && month <= 12; }
 
-// The checks of the day/month loop, in the order they run. A day below 1
-// fires the first two in any month; the last one catches a month outside 1
-// to 12, which only a word typed inside the loop can give.
-bool needs_day_up_to_31(int day, int month) { return day < 1 || (day > 31 && days_in_common_year_month(month) == 31); }
-bool needs_day_up_to_30(int day, int month) { return day < 1 || (day > 30 && days_in_common_year_month(month) == 30); }
-bool needs_february_day(int day, int month) { return month == 2 && (day < 1 || day > 28); }
-bool needs_month(int /*day*/, int month) { return !is_month(month); }
-
-// A check and the request it writes when it fires, before day and month are read again.
+// A check of the day/month loop. It stands for the months of one length
+// that the entry allows, and fires on a day outside 1 to that length in one
+// of them; the first two fire on a day below 1 in any month too. The last
+// stands for every value that is no month, which only a word typed inside
+// the loop can give: no day is allowed there, so it always fires.
 struct Check {
-    bool (*fires)(int day, int month);
-    std::string_view request;
+    int days;
+    bool fires_below_1_in_any_month;
+    std::string_view request;  // written when it fires, before day and month are read again
 };
 
-constexpr std::array<Check, 4> day_month_checks{{
-    {needs_day_up_to_31, "Please enter 'DAY' in range 1-31: \nenter day : "},
-    {needs_day_up_to_30, " Please enter 'DAY' in range 1-30 for month 4, 6, 9, and 11: \n enter day : "},
-    {needs_february_day, "Please enter number in range 1-28 for Feb.: \nenter day : "},
-    {needs_month, "Please enter 'MONTH' in range 1-12: \nenter day : "},
-}};
+constexpr Check months_of_31_days{31, true, "Please enter 'DAY' in range 1-31: \nenter day : "};
+constexpr Check months_of_30_days{30, true,
+                                  " Please enter 'DAY' in range 1-30 for month 4, 6, 9, and 11: \n enter day : "};
+// February has 28 days in every year.
+constexpr Check february{28, false, "Please enter number in range 1-28 for Feb.: \nenter day : "};
+constexpr Check no_month{0, false, "Please enter 'MONTH' in range 1-12: \nenter day : "};
 
-bool is_real_day_of_month(int day, int month) {
-    return is_month(month) && day >= 1 && day <= days_in_common_year_month(month);
+// Whether a request names the days its check allows, as "1-28" for February.
+constexpr bool names_its_days(const Check& check) {
+    const std::array<char, 4> range{'1', '-', static_cast<char>('0' + check.days / 10),
+                                    static_cast<char>('0' + check.days % 10)};
+    return check.request.find(std::string_view(range.data(), range.size())) != std::string_view::npos;
+}
+static_assert(names_its_days(months_of_31_days) && names_its_days(months_of_30_days) && names_its_days(february));
+
+// The checks in the order they run.
+constexpr std::array<const Check*, 4> day_month_checks{&months_of_31_days, &months_of_30_days, &february, &no_month};
+
+// The check that stands for each month, January to December: with the
+// checks' lengths, the only record of how many days the entry allows in a month.
+constexpr std::array<const Check*, 12> check_of_month{
+    &months_of_31_days, &february,          &months_of_31_days, &months_of_30_days,
+    &months_of_31_days, &months_of_30_days, &months_of_31_days, &months_of_31_days,
+    &months_of_30_days, &months_of_31_days, &months_of_30_days, &months_of_31_days,
+};
+
+const Check& check_of(int month) {
+    return is_month(month) ? *check_of_month[static_cast<std::size_t>(month - 1)] : no_month;
+}
+
+// Whether `check` fires on `day` in a month that `months_check` stands for.
+bool fires(const Check& check, int day, const Check& months_check) {
+    if (check.fires_below_1_in_any_month && day < 1) return true;
+    return &months_check == &check && (day < 1 || day > check.days);
 }
 
 // Reads day and month again after a check's request. The words get no test
@@ -112,18 +132,36 @@ bool reread_day_and_month(Console& console, BirthEntry& entry) {
     return true;
 }
 
-// Runs the day/month checks, pass after pass, until the day exists in the
-// month; none of them fires on a day that exists, so such a day needs no
-// pass. Nothing here clears the screen. Returns false at end of input.
-bool settle_day_and_month(Console& console, BirthEntry& entry) {
-    while (!is_real_day_of_month(entry.day, entry.month)) {
-        for (const Check& check : day_month_checks) {
-            if (!check.fires(entry.day, entry.month)) continue;
-            console.write(check.request);
-            if (!reread_day_and_month(console, entry)) return false;
-        }
+// What one pass of the day/month loop came to.
+enum class Pass { nothing_fired, fired, input_ended };
+
+// Runs each check once, in turn, on the day and month that the one before
+// it left; each that fires has them read again.
+Pass run_checks(Console& console, BirthEntry& entry) {
+    Pass pass = Pass::nothing_fired;
+    const Check* months_check = &check_of(entry.month);
+    // Unrolled, the checks' constants fold into a few comparisons: every
+    // whole date passes through here.
+#pragma GCC unroll day_month_checks.size()
+    for (const Check* check : day_month_checks) {
+        if (!fires(*check, entry.day, *months_check)) continue;
+        console.write(check->request);
+        if (!reread_day_and_month(console, entry)) return Pass::input_ended;
+        months_check = &check_of(entry.month);
+        pass = Pass::fired;
     }
-    return true;
+    return pass;
+}
+
+// Runs the day/month checks, pass after pass, until a pass in which none
+// fires: then the day exists in the month. Every other pass reads day and
+// month again, so the loop waits for the input and never spins. Nothing here
+// clears the screen. Returns false at end of input.
+bool settle_day_and_month(Console& console, BirthEntry& entry) {
+    for (;;) {
+        const Pass pass = run_checks(console, entry);
+        if (pass != Pass::fired) return pass == Pass::nothing_fired;
+    }
 }
 
 // Asks the questions of `questions` into `entry`, each answer leaving the

@@ -21,7 +21,7 @@ using ArgumentCharacterSet = CharacterSet (*)();
 // shown: UTF-8, with every character printable, unless told otherwise.
 // Returns the exit status: 0, 1 after a failed read or write or when the
 // input ends inside a calculation's questions, 2 for a refused argument.
-int run_program(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
-                Calendar calendar, ArgumentCharacterSet character_set = utf8_everything_printable);
+int run_command_line(std::span<const std::string_view> arguments, ByteSource& input, ByteSink& output, ByteSink& errors,
+                     Calendar calendar, ArgumentCharacterSet character_set = utf8_everything_printable);
 
 }  // namespace agecalc

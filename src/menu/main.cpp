@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> utf8_arguments = agecalc::program_arguments(argc, argv);
     const std::vector<std::string_view> arguments(utf8_arguments.begin(), utf8_arguments.end());
     agecalc::FileSource input(0);
-    agecalc::FileSink output(1);
-    agecalc::FileSink errors(2);
-    return agecalc::run_program(arguments, input, output, errors, agecalc::local_today,
-                                agecalc::argument_character_set);
+    const auto output = agecalc::file_sink(1);
+    const auto errors = agecalc::file_sink(2);
+    return agecalc::run_command_line(arguments, input, *output, *errors, agecalc::local_today,
+                                     agecalc::argument_character_set);
 }

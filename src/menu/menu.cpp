@@ -1,12 +1,12 @@
 #include "menu/menu.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
 #include "ages_new_years_eve/ages_new_years_eve.h"
 #include "ages_today/ages_today.h"
-#include "day_count/day_count.h"
 #include "entry/entry.h"
 #include "text/ascii.h"
 #include "text/screen_rows.h"
@@ -18,7 +18,8 @@ using std::chrono::year_month_day;
 
 namespace {
 
-// The menu stands below this many line ends, on a window of 25 rows or more.
+// The menu stands below this many line ends on a window that holds them
+// all and what the screen shows above them.
 constexpr std::size_t menu_line_ends = 8;
 
 constexpr std::string_view menu_text =
@@ -125,13 +126,13 @@ constexpr auto row_of_key = [] {
     std::array<int, 128> rows{};
     rows.fill(-1);
     for (std::size_t row = 0; row < calculations.size(); ++row)
-        rows[static_cast<std::size_t>(calculations[row].key)] = static_cast<int>(row);
+        rows[static_cast<unsigned char>(calculations[row].key)] = static_cast<int>(row);
     return rows;
 }();
 static_assert(
     [] {
         for (std::size_t row = 0; row < calculations.size(); ++row) {
-            if (row_of_key[static_cast<std::size_t>(calculations[row].key)] != static_cast<int>(row)) return false;
+            if (row_of_key[static_cast<unsigned char>(calculations[row].key)] != static_cast<int>(row)) return false;
         }
         return true;
     }(),
@@ -144,30 +145,12 @@ const Calculation* calculation_of(char key) {
     return &calculations[static_cast<std::size_t>(row_of_key[code])];
 }
 
-// How many of the menu's leading line ends are written. On a window shorter
-// than 25 rows they shrink so that the screen's first text (a result line,
-// or the wrong-choice message) stays in view above the whole menu, though
-// never below what ends the line the cursor is on. On a screen that shows
-// nothing yet the menu's own title is its first text, which no line end
-// pushes off.
-std::size_t leading_line_ends(const Console& console) {
-    const WindowSize window = console.window_size();
-    if (window.rows >= 25) return menu_line_ends;  // and whenever the output is no screen
-    const std::optional<std::string_view> shown = console.screen_text();
-    if (!shown) return 1;  // more is shown than the window holds
-    const TextExtent above = extent_of(*shown, window.columns);
-    if (above.first_text_row < 0) return menu_line_ends;
-    const int menu_rows = extent_of(menu_text.substr(menu_line_ends), window.columns).cursor_row + 1;
-    const int room = window.rows - menu_rows - (above.cursor_row - above.first_text_row);
-    const int least = above.cursor_at_line_start ? 0 : 1;
-    return static_cast<std::size_t>(std::clamp(room, least, static_cast<int>(menu_line_ends)));
-}
-
-// Writes the menu, reads the next non-blank character and clears the
-// screen. Returns the key the character stands for, or nothing at the end
-// of the input.
+// Writes the menu, fitted to the window as it is now, reads the next
+// non-blank character and clears the screen. Returns the key the character
+// stands for, or nothing at the end of the input.
 std::optional<char> offer_menu(Console& console) {
-    console.write(menu_text.substr(menu_line_ends - leading_line_ends(console)));
+    const std::size_t line_ends = menu_leading_line_ends(console.window_size(), console.screen_text());
+    console.write(menu_text.substr(menu_line_ends - line_ends));
     const std::optional<Character> reply = console.read_character();
     if (!reply) return std::nullopt;
     console.clear_screen();
@@ -176,7 +159,7 @@ std::optional<char> offer_menu(Console& console) {
 
 // Shows the menu and runs what each typed character selects, until Q or q
 // or until the input ends. Returns the exit status the session ends with.
-int run_menu_loop(Console& console) {
+int answer_menu_choices(Console& console) {
     for (;;) {
         const std::optional<char> key = offer_menu(console);
         if (!key) {
@@ -199,6 +182,16 @@ int run_menu_loop(Console& console) {
 
 }  // namespace
 
-int run_agecalc(Console& console) { return console.close(run_menu_loop(console)); }
+std::size_t menu_leading_line_ends(WindowSize window, std::optional<std::string_view> shown) {
+    if (!shown) return 1;  // more is shown than the window holds
+    const TextExtent above = extent_of(*shown, window.columns);
+    if (above.first_text_row < 0) return menu_line_ends;
+    const int menu_rows = extent_of(menu_text.substr(menu_line_ends), window.columns).cursor_row + 1;
+    const int room = window.rows - menu_rows - (above.cursor_row - above.first_text_row);
+    const int least = above.cursor_at_line_start ? 0 : 1;
+    return static_cast<std::size_t>(std::clamp(room, least, static_cast<int>(menu_line_ends)));
+}
+
+int run_menu_session(Console& console) { return console.close(answer_menu_choices(console)); }
 
 }  // namespace agecalc

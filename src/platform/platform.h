@@ -4,7 +4,10 @@
 // for POSIX systems and one for Windows; the build picks the one it needs.
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,24 +42,25 @@ private:
 // one whose TERM is set and not "dumb"; on Windows, every console). A
 // Windows console is given the UTF-8 written as UTF-16, whatever its code
 // page; a character that one write ends inside of is finished by the next.
-class FileSink final : public ByteSink {
-public:
-    explicit FileSink(int fd);
-    std::optional<Failure> write_all(std::string_view bytes) override;
-    bool is_terminal() const override { return terminal_; }
-    bool is_screen() const override { return screen_; }
-    std::optional<Failure> clear_screen() override;
-    WindowSize window_size() const override;
+std::unique_ptr<ByteSink> file_sink(int fd);
 
-private:
-    int fd_;
-    bool terminal_;
-    bool screen_;
-    std::string unfinished_;  // on a Windows console: the first bytes of a character still to come
+// A text of at most `room` bytes, held in place rather than on the heap.
+template <std::size_t room>
+struct FixedText {
+    std::array<char, room> bytes{};
+    std::size_t length = 0;
+
+    constexpr FixedText& append(std::string_view text) {
+        for (const char byte : text) bytes[length++] = byte;
+        return *this;
+    }
+    constexpr const char* data() const { return bytes.data(); }
+    constexpr std::size_t size() const { return length; }
 };
 
-// The line a failed allocation ends the program with.
-inline constexpr std::string_view out_of_memory_line = "agecalc: out of memory\n";
+// The line a failed allocation ends the program with, made at compile time:
+// there is no memory left to make it then.
+inline constexpr FixedText<32> out_of_memory_line = message_line<FixedText<32>>("out of memory");
 
 // Makes a failed allocation end the program at once, writing
 // out_of_memory_line on the standard error and exiting with status 1,
@@ -82,7 +86,10 @@ std::vector<std::string> program_arguments(int argc, char** argv);
 // ASCII is not UTF-8. In UTF-8 the locale's tables tell which characters
 // are printable. The program's own locale is left as it is. On Windows it
 // is UTF-8 always, since program_arguments() brings them from UTF-16, and
-// every character counts as printable: Windows has no tables to ask.
+// Windows' own tables tell which characters it knows: one of the first
+// 65,536 that they give no type at all is not printable, nor one beyond
+// them that Windows' ICU calls unassigned; where the system has no ICU
+// (wine), a character beyond them counts as printable.
 CharacterSet argument_character_set();
 
 // An argument that asks for the help, as the help lists it.

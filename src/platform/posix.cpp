@@ -44,7 +44,14 @@ std::optional<int> wait_until_ready(int fd, short events) {
     return std::nullopt;
 }
 
-bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+// POSIX lets EWOULDBLOCK be an error of its own; on Linux it is EAGAIN.
+bool would_block(int error) {
+#if EAGAIN == EWOULDBLOCK
+    return error == EAGAIN;
+#else
+    return error == EAGAIN || error == EWOULDBLOCK;
+#endif
+}
 
 // Whether a struct tm's year (counted from 1900) is one std::chrono::year holds.
 bool is_calendar_year(int years_since_1900) {
@@ -87,6 +94,22 @@ CalendarAnswer local_date_of(std::time_t now) {
     return std::chrono::year{local.tm_year + 1900} / std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
            std::chrono::day{static_cast<unsigned>(local.tm_mday)};
 }
+
+// The sink of file_sink() (platform.h) on POSIX.
+class FileSink final : public ByteSink {
+public:
+    explicit FileSink(int fd);
+    std::optional<Failure> write_all(std::string_view bytes) override;
+    bool is_terminal() const override { return terminal_; }
+    bool is_screen() const override { return screen_; }
+    std::optional<Failure> clear_screen() override;
+    WindowSize window_size() const override;
+
+private:
+    int fd_;
+    bool terminal_;
+    bool screen_;
+};
 
 }  // namespace
 
@@ -132,6 +155,8 @@ WindowSize FileSink::window_size() const {
     return {size.ws_row > 0 ? size.ws_row : usual.rows, size.ws_col > 0 ? size.ws_col : usual.columns};
 }
 
+std::unique_ptr<ByteSink> file_sink(int fd) { return std::make_unique<FileSink>(fd); }
+
 // time() returns -1 both when it cannot tell the time (EOVERFLOW: a time
 // past 2038 in a 32-bit time_t) and for the last second of 1969; errno tells
 // the two apart. Working out the local date is most of what reading the
@@ -173,23 +198,3 @@ std::span<const HelpOption> help_options() {
 std::string_view where_the_rest_is_written() { return "The manual page agecalc(1) has the rest."; }
 
 }  // namespace agecalc
-
-#ifdef AGECALC_SANITIZED
-// glibc's newlocale keeps the list of the folders that LOCPATH names in
-// memory that it never frees, which LeakSanitizer would report at the exit,
-// ending with its own status 1 what a refused argument ends with 2. Of the C
-// library's frames its unwinder sees only argz_add_sep, which builds that
-// list; nothing of the program's own calls it. The suppression names that
-// function, so that a locale the program leaks is still told, and is itself
-// not told at the exit, so that standard error holds the program's own words.
-extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
-extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
-
-// The sanitizers name a report's frames with llvm-symbolizer, which comes
-// with clang's recommended packages; without it they name none, and the
-// suppression above would not hold. binutils' addr2line, which every C++
-// toolchain brings, names them then.
-extern "C" const char* __asan_default_options() {
-    return ::access("/usr/bin/llvm-symbolizer", X_OK) == 0 ? "" : "external_symbolizer_path=/usr/bin/addr2line";
-}
-#endif

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -23,25 +25,13 @@
 #include "platform/windows_calls.h"
 #include "text/utf8.h"
 
-// The C runtime's start-up settings that __wgetmainargs takes: whether a
-// failed malloc calls the new handler (here: no, as for main()).
-struct CRuntimeStartUp {
-    int new_mode;
-};
-
-// msvcrt's (and the UCRT's) splitting of the UTF-16 command line into the
-// arguments, the program's name first, that it gives a wmain() program; no
-// public header declares it. Wildcards are expanded when asked. Returns 0,
-// or -1 when there is no memory for them.
-extern "C" int __wgetmainargs(int* count, wchar_t*** arguments, wchar_t*** environment, int expand_wildcards,
-                              CRuntimeStartUp* start_up);
-
 namespace agecalc {
 
 namespace {
 
 // The system's handle behind a C runtime descriptor (INVALID_HANDLE_VALUE
-// for one that is not open).
+// for one that is not open), which the C runtime gives as an integer.
+// NOLINTNEXTLINE(performance-no-int-to-ptr)
 HANDLE handle_of(int fd) { return reinterpret_cast<HANDLE>(::_get_osfhandle(fd)); }
 
 // A real console, not a pipe, a file or the NUL device.
@@ -203,7 +193,7 @@ std::optional<Failure> write_to_console(HANDLE console, std::string& unfinished,
         const int count = ::MultiByteToWideChar(CP_UTF8, 0, whole.data(), static_cast<int>(piece), units.data(),
                                                 static_cast<int>(units.size()));
         if (count == 0) return failure_of(::GetLastError());
-        if (const auto failure = write_console_units(console, units.data(), static_cast<DWORD>(count))) return failure;
+        if (auto failure = write_console_units(console, units.data(), static_cast<DWORD>(count))) return failure;
         whole.remove_prefix(piece);
     }
     return std::nullopt;
@@ -215,6 +205,23 @@ std::optional<Failure> write_to_console(HANDLE console, std::string& unfinished,
                 static_cast<DWORD>(out_of_memory_line.size()), &written, nullptr);
     std::_Exit(1);
 }
+
+// The sink of file_sink() (platform.h) on Windows.
+class FileSink final : public ByteSink {
+public:
+    explicit FileSink(int fd);
+    std::optional<Failure> write_all(std::string_view bytes) override;
+    bool is_terminal() const override { return terminal_; }
+    bool is_screen() const override { return screen_; }
+    std::optional<Failure> clear_screen() override;
+    WindowSize window_size() const override;
+
+private:
+    int fd_;
+    bool terminal_;
+    bool screen_;
+    std::string unfinished_;  // on a console: the first bytes of a character still to come
+};
 
 }  // namespace
 
@@ -271,12 +278,16 @@ std::optional<Failure> FileSink::clear_screen() {
     return std::nullopt;
 }
 
-// The rows and columns the console's window shows of its buffer.
+// The rows the console's window shows of its buffer, and the buffer's own
+// columns: a console wraps a line at the buffer's width, which may be wider
+// than its window.
 WindowSize FileSink::window_size() const {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!windows_calls().get_screen_buffer_info(handle_of(fd_), &info)) return {};
-    return {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
+    return {info.srWindow.Bottom - info.srWindow.Top + 1, info.dwSize.X};
 }
+
+std::unique_ptr<ByteSink> file_sink(int fd) { return std::make_unique<FileSink>(fd); }
 
 CalendarAnswer local_today() {
     SYSTEMTIME now;
@@ -298,13 +309,45 @@ std::vector<std::string> program_arguments(int, char**) {
     wchar_t** split = nullptr;
     wchar_t** environment = nullptr;
     CRuntimeStartUp start_up{};
-    if (__wgetmainargs(&count, &split, &environment, 0, &start_up) != 0) end_for_lack_of_memory();
+    if (windows_calls().split_command_line(&count, &split, &environment, 0, &start_up) != 0) end_for_lack_of_memory();
     std::vector<std::string> arguments;
     for (int i = 1; i < count; ++i) arguments.push_back(utf8_of(split[i]));
     return arguments;
 }
 
-CharacterSet argument_character_set() { return utf8_everything_printable(); }
+CharacterCategoryCall system_character_category() {
+    static const CharacterCategoryCall found = [] {
+        const HMODULE icu = ::LoadLibraryExW(L"icu.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        if (icu == nullptr) return CharacterCategoryCall{nullptr};
+        // Through void (*)(), the type that a cast of one function's type to another's may pass.
+        return reinterpret_cast<CharacterCategoryCall>(
+            reinterpret_cast<void (*)()>(::GetProcAddress(icu, "u_charType")));
+    }();
+    return found;
+}
+
+namespace {
+
+// Whether the system's own tables know a character. A UTF-16 unit that
+// CT_CTYPE1 gives no type at all (not even C1_DEFINED) is one they do not
+// hold, such as a code point that Unicode has not assigned. That answer
+// is for one unit alone, so a character beyond U+FFFF, two units, is asked
+// of the system's ICU where it has one. Where the system cannot tell, the
+// character counts as known.
+bool system_knows(char32_t character) {
+    if (character <= 0xFFFF) {
+        const auto unit = static_cast<wchar_t>(character);
+        WORD type = 0;
+        return !windows_calls().get_string_type(CT_CTYPE1, &unit, 1, &type) || type != 0;
+    }
+    const CharacterCategoryCall category = windows_calls().character_category();
+    constexpr std::int8_t unassigned = 0;
+    return category == nullptr || category(static_cast<std::int32_t>(character)) != unassigned;
+}
+
+}  // namespace
+
+CharacterSet argument_character_set() { return {true, system_knows}; }
 
 std::span<const HelpOption> help_options() {
     static constexpr HelpOption options[] = {{"-h", false}, {"--help", false}, {"-?", false},

@@ -28,22 +28,15 @@ inline CharacterSet utf8_everything_printable() {
     return {true, [](char32_t) { return true; }};
 }
 
-// `text` as it can be shown between single quotes on a terminal. In UTF-8
-// every well-formed character stands as it is (letters, marks, digits,
-// symbols and emoji of every script), except these: the quote, the
-// backslash and the common controls become \', \\, \a, \b, \t, \n, \v, \f
-// and \r; every other control (C0, DEL and C1), every format character
-// (general category Cf, such as U+202E, the right-to-left override, and
-// U+200B, the zero width space), the line and paragraph separators U+2028
-// and U+2029, every default ignorable code point (such as U+034F, the
-// combining grapheme joiner, and the variation selectors, U+FE0F after an
-// emoji among them), every noncharacter (U+FDD0 to U+FDEF, and the last two
-// code points of each plane, U+FFFE and U+FFFF to U+10FFFE and U+10FFFF),
-// every character past ASCII that `set` does not call printable, and every
-// byte that is not part of well-formed UTF-8 become \xHH, byte by byte, in
-// lower-case hexadecimal. In another character set the ASCII characters are
-// shown in the same way, and every byte from 0x80 up becomes \xHH. Reads no
-// byte outside `text`.
+// `text` as it can be shown between single quotes on a terminal. The
+// quote, the backslash and the common controls become \', \\, \a, \b, \t,
+// \n, \v, \f and \r, and every other character that a terminal would obey
+// or not show (those of the classes that the table in quoting.cpp lists,
+// and the noncharacters), every one past ASCII that `set` does not call
+// printable and every byte that is not part of well-formed UTF-8 become
+// \xHH, byte by byte, in lower-case hexadecimal; the rest stands as it is.
+// In another character set than UTF-8 every byte from 0x80 up becomes \xHH
+// too. Reads no byte outside `text`.
 std::string quoted_for_a_terminal(std::string_view text, const CharacterSet& set);
 
 }  // namespace agecalc

@@ -1,17 +1,23 @@
 #include "weekday/weekday.h"
 
 #include <array>
+#include <string_view>
 
 namespace agecalc {
 
 using namespace std::chrono;
 
+namespace {
+
+// The names as the result line writes them, blanks around each (and a comma
+// after Thursday). The dialogue hands over a real date; a value that is no
+// weekday or month still reads no memory outside the table: its name is
+// an empty text of its own (never a view of nothing).
 std::string_view weekday_name(weekday day) {
     // Indexed from Sunday, as the calendar counts weekdays.
     static constexpr std::array<std::string_view, 7> names{
         " Sunday ", " Monday ", " Tuesday ", " Wednesday ", " Thursday, ", " Friday ", " Saturday ",
     };
-    // An empty text of its own, not a view of nothing: its bytes are copied as any text's.
     return day.ok() ? names[day.c_encoding()] : std::string_view("");
 }
 
@@ -22,6 +28,8 @@ std::string_view month_name(month month_of_year) {
     };
     return month_of_year.ok() ? names[static_cast<unsigned>(month_of_year) - 1] : std::string_view("");
 }
+
+}  // namespace
 
 void weekday_of_birth(Console& console, const BirthEntry& birth, year_month_day) {
     const year_month_day date = birth.date();

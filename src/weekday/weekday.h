@@ -2,7 +2,6 @@
 #pragma once
 
 #include <chrono>
-#include <string_view>
 
 #include "console/console.h"
 #include "entry/entry.h"
@@ -13,14 +12,5 @@ namespace agecalc {
 // typed, the month's name and the year. It measures nothing: the table of
 // keys hands it a reference day as it hands every calculation one.
 void weekday_of_birth(Console& console, const BirthEntry& birth, std::chrono::year_month_day);
-
-// The weekday's name as the result line writes it, blanks around it (and a
-// comma after Thursday); empty for a value that is no weekday. An empty
-// name is still a view of a text (its data() is never a null pointer).
-std::string_view weekday_name(std::chrono::weekday weekday);
-
-// The month's name as the result line writes it, blanks around it; empty,
-// as an empty weekday's name is, for a value that is no month.
-std::string_view month_name(std::chrono::month month);
 
 }  // namespace agecalc

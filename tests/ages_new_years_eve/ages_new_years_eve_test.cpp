@@ -6,30 +6,22 @@
 #include <gtest/gtest.h>
 
 #include "ages_new_years_eve/ages_new_years_eve.h"
-#include "day_count/day_count.h"
 #include "support/result_line.h"
 #include "support/texts.h"
 
 namespace agecalc::testing {
 namespace {
 
-class AgesOnNewYearsEve : public ::testing::TestWithParam<PrintCase> {};
-
-TEST_P(AgesOnNewYearsEve, PrintsExactlyThisLine) {
-    const PrintCase& c = GetParam();
-    EXPECT_EQ(printed(c.print, c.birth, c.day), c.line);
-}
-
 const auto eve = new_years_eve_1997;
 
 INSTANTIATE_TEST_SUITE_P(
-    E, AgesOnNewYearsEve,
+    E, KeyPrints,
     ::testing::Values(PrintCase{years_on_new_years_eve, born(1, 1, 60), eve, years_on_eve_line(37)},
                       PrintCase{years_on_new_years_eve, born(1, 1, 97), eve, years_on_eve_line(0)},
                       PrintCase{years_on_new_years_eve, born(1, 1, 1), eve, years_on_eve_line(96)}),
     case_name);
 
-INSTANTIATE_TEST_SUITE_P(F, AgesOnNewYearsEve,
+INSTANTIATE_TEST_SUITE_P(F, KeyPrints,
                          ::testing::Values(PrintCase{years_and_months_on_new_years_eve, born(1, 6, 60), eve,
                                                      years_and_months_on_eve_line(37, 6)},
                                            PrintCase{years_and_months_on_new_years_eve, born(1, 12, 97), eve,
@@ -38,7 +30,7 @@ INSTANTIATE_TEST_SUITE_P(F, AgesOnNewYearsEve,
                                                      years_and_months_on_eve_line(97, 11)}),
                          case_name);
 
-INSTANTIATE_TEST_SUITE_P(G, AgesOnNewYearsEve,
+INSTANTIATE_TEST_SUITE_P(G, KeyPrints,
                          ::testing::Values(PrintCase{years_months_and_days_on_new_years_eve, born(15, 3, 60), eve,
                                                      years_months_and_days_on_eve_line(16, 9, 37)},
                                            PrintCase{years_months_and_days_on_new_years_eve, born(31, 12, 97), eve,
@@ -52,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(G, AgesOnNewYearsEve,
                          case_name);
 
 INSTANTIATE_TEST_SUITE_P(
-    H, AgesOnNewYearsEve,
+    H, KeyPrints,
     ::testing::Values(PrintCase{days_on_new_years_eve, born(31, 12, 97), eve, days_on_eve_line(0)},
                       PrintCase{days_on_new_years_eve, born(1, 1, 97), eve, days_on_eve_line(364)},
                       PrintCase{days_on_new_years_eve, born(31, 12, 96), eve, days_on_eve_line(365)},

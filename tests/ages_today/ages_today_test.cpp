@@ -10,20 +10,13 @@
 namespace agecalc::testing {
 namespace {
 
-class AgesToday : public ::testing::TestWithParam<PrintCase> {};
-
-TEST_P(AgesToday, PrintsExactlyThisLine) {
-    const PrintCase& c = GetParam();
-    EXPECT_EQ(printed(c.print, c.birth, c.day), c.line);
-}
-
 const auto mar15 = date(1997, 3, 15);
 const auto jan01 = date(1997, 1, 1);
 const auto dec31 = date(1997, 12, 31);
 
 // A: a year is completed on the birthday, not before.
 INSTANTIATE_TEST_SUITE_P(
-    A, AgesToday,
+    A, KeyPrints,
     ::testing::Values(PrintCase{years_today, born(20, 1, 60), mar15, years_today_line(37)},
                       PrintCase{years_today, born(15, 3, 60), mar15, years_today_line(37)},
                       PrintCase{years_today, born(16, 3, 60), mar15, years_today_line(36)},
@@ -43,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // B: whole months, less one while the day of the month is still to come.
 INSTANTIATE_TEST_SUITE_P(
-    B, AgesToday,
+    B, KeyPrints,
     ::testing::Values(PrintCase{years_and_months_today, born(20, 1, 60), mar15, years_and_months_today_line(37, 1)},
                       PrintCase{years_and_months_today, born(15, 3, 60), mar15, years_and_months_today_line(37, 0)},
                       PrintCase{years_and_months_today, born(16, 3, 60), mar15, years_and_months_today_line(36, 11)},
@@ -57,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // C: the days borrow from the months and the months from the years.
 INSTANTIATE_TEST_SUITE_P(
-    C, AgesToday,
+    C, KeyPrints,
     ::testing::Values(
         PrintCase{years_months_and_days_today, born(10, 1, 60), mar15, years_months_and_days_today_line(5, 2, 37)},
         PrintCase{years_months_and_days_today, born(20, 1, 60), mar15, years_months_and_days_today_line(23, 1, 37)},
@@ -77,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // D: calendar days, 1900 not a leap year and 2000 one.
 INSTANTIATE_TEST_SUITE_P(
-    D, AgesToday,
+    D, KeyPrints,
     ::testing::Values(PrintCase{days_today, born(10, 6, 85), mar15, days_today_line(4296)},
                       PrintCase{days_today, born(15, 3, 97), mar15, days_today_line(0)},
                       PrintCase{days_today, born(1, 1, 97), date(1997, 1, 2), days_today_line(1)},

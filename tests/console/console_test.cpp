@@ -3,6 +3,7 @@
 // last line on a screen, and how a failed read or write ends a whole session.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,7 +87,7 @@ TEST(ConsoleInput, ReadsEachCharacterWholeAndEveryOtherByteOnItsOwn) {
         std::vector<std::string> characters;
     } cases[] = {
         {"the blanks of the C locale", " \t\n\v\f\r q\n\n   \t \n", {"q"}},
-        {"the neighbours of the blanks", "\b\x0e!", {"\b", "\x0e", "!"}},
+        {"the neighbours of the blanks", "\b\x0e\x1f!", {"\b", "\x0e", "\x1f", "!"}},
         {"a NUL byte", std::string("\0 q", 3), {std::string(1, '\0'), "q"}},
         {"characters of two, three and four bytes",
          "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82",
@@ -175,6 +176,31 @@ TEST(ConsoleOutput, FlushesOnlyWhenInputMustBeWaitedFor) {
     EXPECT_EQ(output.writes.back(), "last");  // what is left goes out at the end, with no line end on a pipe
 }
 
+// Every number, of any length and sign, comes out as std::to_string writes
+// it: put straight into the buffer, and made apart where a buffer has too
+// little room left for the longest number, on which it is then split.
+TEST(ConsoleOutput, NumbersAreWrittenInDecimalWhereverTheyFall) {
+    constexpr long most = std::numeric_limits<long>::max();
+    constexpr long least = std::numeric_limits<long>::min();
+    const std::vector<long> numbers{0,     7,     9,      10,      99, 100, 101,     999,  1000, 9999,
+                                    10000, 99999, 100000, 1234567, -1, -10, -100000, most, least};
+    for (const std::size_t room_left : {std::size_t{64}, std::size_t{3}}) {
+        StringSource input("");
+        StringSink output;
+        StringSink errors;
+        Console console(input, output, errors, fixed_day());
+        std::string expected;
+        for (const long number : numbers) {
+            const std::string filler(std::size_t{64} * 1024 - room_left, '.');
+            console.write(filler);
+            console.write_number(number);
+            console.flush();
+            expected += filler + std::to_string(number);
+        }
+        EXPECT_EQ(output.text(), expected) << "with " << room_left << " bytes of room left";
+    }
+}
+
 TEST(ConsoleOutput, EveryWriteButTheLastIsOneFullBuffer) {
     StringSource input("");
     WriteLog output;
@@ -207,10 +233,10 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
     enum class Kind { pipe, dumb_terminal, screen };
     for (const Kind kind : {Kind::pipe, Kind::dumb_terminal, Kind::screen}) {
         // Two full buffers are handed over before the close, which then finds its buffer empty.
-        for (const std::string& last :
-             {std::string("open line"), std::string("ended line\n"), std::string(), std::string(2 * 64 * 1024, '.')}) {
+        for (const std::string& last : {std::string("open line"), std::string("ended line\n"), std::string(),
+                                        std::string(std::size_t{2} * 64 * 1024, '.')}) {
             StringSource input("");
-            StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>(cls) : std::nullopt);
+            StringSink pipe_or_screen(kind == Kind::screen ? std::optional<std::string>(clear_mark) : std::nullopt);
             DumbTerminal dumb_terminal;
             ByteSink& output = kind == Kind::dumb_terminal ? static_cast<ByteSink&>(dumb_terminal) : pipe_or_screen;
             StringSink errors;
@@ -219,7 +245,7 @@ TEST(ConsoleOutput, ClosingEndsTheLastLineOnATerminalOnly) {
             console.clear_screen();
             console.write(last);
             EXPECT_EQ(console.close(0), 0);
-            const std::string cleared = kind == Kind::screen ? C : "";
+            const std::string cleared = kind == Kind::screen ? clear_mark : "";
             const bool ends_line = kind != Kind::pipe && !last.empty() && last.back() != '\n';
             const std::string& text = kind == Kind::dumb_terminal ? dumb_terminal.text : pipe_or_screen.text();
             EXPECT_EQ(text, last + cleared + last + (ends_line ? "\n" : "")) << static_cast<int>(kind) << " " << last;
@@ -244,7 +270,7 @@ TEST(ConsoleOutput, EndOfInputEndsTheLineUnlessItHasEndedTheScreensLine) {
     };
     for (const auto& c : cases) {
         ChunkSource input({"a\n"}, c.end_ends_line);
-        StringSink output(c.screen ? std::optional<std::string>(cls) : std::nullopt);
+        StringSink output(c.screen ? std::optional<std::string>(clear_mark) : std::nullopt);
         StringSink errors;
         Console console(input, output, errors, fixed_day());
         console.write("Enter choice:");
@@ -259,7 +285,8 @@ TEST(ConsoleOutput, EndOfInputEndsTheLineUnlessItHasEndedTheScreensLine) {
 
 // A screen shows what was written since its last clear, of which the console
 // keeps enough for any window (1024 bytes), and knows when it has kept less
-// than was written; what is no screen shows nothing, and has the usual size.
+// than was written; what is no screen shows an empty text, whatever is
+// written, and has the usual size.
 TEST(ConsoleScreen, KeepsWhatTheScreenShowsSinceItsLastClear) {
     StringSource input("");
     StringSink screen("[CLS]", never, WindowSize{17, 72});
@@ -284,10 +311,10 @@ TEST(ConsoleScreen, KeepsWhatTheScreenShowsSinceItsLastClear) {
 
     StringSink pipe(std::nullopt, never, WindowSize{17, 72});
     Console piped(input, pipe, errors, fixed_day());
-    piped.write("ab");
-    EXPECT_EQ(piped.screen_text(), std::nullopt);
-    EXPECT_EQ(piped.window_size().rows, 25);
-    EXPECT_EQ(piped.window_size().columns, 80);
+    piped.write(std::string(2000, '.'));
+    EXPECT_EQ(piped.screen_text(), "");
+    EXPECT_EQ(piped.window_size().rows, WindowSize{}.rows);
+    EXPECT_EQ(piped.window_size().columns, WindowSize{}.columns);
 }
 
 // A session that visits every key, with typed-ahead answers and the day/month loop.
@@ -313,10 +340,10 @@ TEST_P(SessionFailure, EndsItWithStatus1AndSaysWhy) {
     const FailureCase& c = GetParam();
     const SessionResult whole = run_session(long_session);
     StringSource input(long_session, c.read_fails_after);
-    StringSink output(std::string(cls), c.write_fails_after);
+    StringSink output(clear_mark, c.write_fails_after);
     StringSink errors;
     Console console(input, output, errors, [] { return date(1997, 3, 15); });
-    EXPECT_EQ(run_agecalc(console), 1);
+    EXPECT_EQ(run_menu_session(console), 1);
     EXPECT_EQ(errors.text(), c.message);
     EXPECT_EQ(output.writes_after_failure(), 0u);
     if (c.write_fails_after != never) {

@@ -46,14 +46,5 @@ INSTANTIATE_TEST_SUITE_P(HardCases, PeriodBetween,
                              return "From_" + name_of(param.param.from) + "_to_" + name_of(param.param.to);
                          });
 
-TEST(DaysInCommonYearMonth, FebruaryHas28AndNoOtherValueIsAMonth) {
-    EXPECT_EQ(days_in_common_year_month(1), 31);
-    EXPECT_EQ(days_in_common_year_month(2), 28);
-    EXPECT_EQ(days_in_common_year_month(4), 30);
-    EXPECT_EQ(days_in_common_year_month(12), 31);
-    EXPECT_EQ(days_in_common_year_month(0), 0);
-    EXPECT_EQ(days_in_common_year_month(13), 0);
-}
-
 }  // namespace
 }  // namespace agecalc::testing

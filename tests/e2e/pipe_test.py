@@ -171,6 +171,8 @@ def scenario_options(program):
     utf8_locale = dict(os.environ, LC_ALL="C.UTF-8")
     letters = "--h\u00e9llo-\u00c3\u00a9-\u00fc\U0001F600-\u65e5\u672c"
     expect_refused(program, [letters], letters, env=utf8_locale)
+    # A code point that Unicode has not assigned is escaped on every system.
+    expect_refused(program, ["--h\u00e9llo\u0378"], "--h\u00e9llo\\xcd\\xb8", env=utf8_locale)
     expect_refused(program, ["\x1b]0;title\a\x1b[2J\nagecalc: x"], "\\x1b]0;title\\a\\x1b[2J\\nagecalc: x",
                    env=utf8_locale)
     if not on_windows:

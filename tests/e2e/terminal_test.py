@@ -203,13 +203,13 @@ def rows_of(lines, columns):
 
 
 def scenario_small_windows(agecalc):
-    """In a window shorter than 25 rows, narrow or wide, each result line and
-    the wrong-choice message stay in view above the whole menu."""
+    """In a window that is short or narrow (whose lines wrap), each result
+    line and the wrong-choice message stay in view above the whole menu."""
     steps = ((["e", "60"], line_of(texts.years_on_eve_line(37))),  # on the fourth row
              (["h", "10", "6", "85"], line_of(texts.days_on_eve_line(4587))),  # on the third
              (["i", "4", "7", "76"], line_of(texts.weekday_line(b"Sunday 4 July 1976"))),
              (["x"], WRONG))
-    for columns, rows in ((80, 22), (72, 24), (120, 22), (80, 17)):
+    for columns, rows in ((80, 22), (72, 24), (120, 22), (80, 17), (60, 25), (60, 22), (40, 26)):
         terminal = Terminal(agecalc, columns=columns, rows=rows)
         menu_rows = rows_of(MENU, columns)
         try:
@@ -220,11 +220,13 @@ def scenario_small_windows(agecalc):
                     terminal.wait_for_text("then press 'ENTER' key:")
                     terminal.type(answer)
 
+                first_rows = rows_of([first_text], columns)
+
                 def first_text_above_the_menu(screen):
-                    shown = [line for line in screen if line.startswith(first_text)]
                     lines = list(screen)
                     while lines and not lines[-1]:
                         lines.pop()
+                    shown = any(lines[row:row + len(first_rows)] == first_rows for row in range(len(lines)))
                     return shown and lines[-len(menu_rows):] == menu_rows
 
                 terminal.wait_for(f"{first_text!r} above the whole menu in {columns}x{rows}",

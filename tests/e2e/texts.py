@@ -64,49 +64,61 @@ HELP_START = (b"Usage: agecalc [OPTION]\n"
               b"Tells you your age from your date of birth. A menu offers nine calculations:\n"
               b"your age in years, in years and months, in years, months and days, and in\n"
               b"days, today or on New Year's Eve 1997, and the weekday you were born on.\n"
-              b"It asks for the day, the month and the last two digits of the year of birth.\n"
+              b"It asks for your date of birth, or the parts of it that a calculation needs,\n"
+              b"the year as its years after 1900 (60 for 1960, 105 for 2005).\n"
               b"\n")
 HELP_ON_POSIX = HELP_START + (b"  -h, --help     show this help and exit\n"
                               b"      --version  show the version and exit\n"
+                              b"      --         end the options (no argument may follow)\n"
                               b"\n"
                               b"With no option the menu starts; Q quits.\n"
                               b"The manual page agecalc(1) has the rest.\n")
 HELP_ON_WINDOWS = HELP_START + (b"  -h, --help, -?, /?, /h, /help  show this help and exit\n"
                                 b"      --version                  show the version and exit\n"
+                                b"      --                         end the options (no argument may follow)\n"
                                 b"\n"
                                 b"With no option the menu starts; Q quits.\n"
                                 b"README.txt, beside agecalc.exe, has the rest.\n")
 
 
+def program_line(text):
+    """A line of the program's own on the standard error: "agecalc: ", `text` (bytes) and a line end."""
+    return b"agecalc: " + text + b"\n"
+
+
 # What a refused argument, shown as `shown` (a text), is told with: one that
 # is no option, and one after an option.
+def refusal(why, shown):
+    return program_line(f"{why} '{shown}'".encode()) + b"Try 'agecalc --help' for more information.\n"
+
+
 def unrecognized_argument(shown):
-    return f"agecalc: unrecognized argument '{shown}'\nTry 'agecalc --help' for more information.\n".encode()
+    return refusal("unrecognized argument", shown)
 
 
 def extra_argument(shown):
-    return f"agecalc: extra argument '{shown}'\nTry 'agecalc --help' for more information.\n".encode()
+    return refusal("extra argument", shown)
 
 
 # The lines that tell of a failure that ended the session, for the system's `reason` (bytes).
 def write_error(reason):
-    return b"agecalc: write error: " + reason + b"\n"
+    return program_line(b"write error: " + reason)
 
 
 def read_error(reason):
-    return b"agecalc: read error: " + reason + b"\n"
+    return program_line(b"read error: " + reason)
 
 
 def unreadable_clock(reason):
-    return b"agecalc: cannot read the clock: " + reason + b"\n"
+    return program_line(b"cannot read the clock: " + reason)
 
 
-OUT_OF_MEMORY = b"agecalc: out of memory\n"
+OUT_OF_MEMORY = program_line(b"out of memory")
 
 
 def clock_before_1900(date):
     """For a clock whose date, shown as `date` (bytes), is before 1900."""
-    return b"agecalc: cannot use the clock: its date " + date + b" is before 1900\n"
+    return program_line(b"cannot use the clock: its date " + date + b" is before 1900")
 
 
 def screen_lines(text):

@@ -143,12 +143,16 @@ def empty(lines):
     return all(line == "" for line in lines)
 
 
+# A session's steps, each the keys typed and the text then waited for: the
+# menu, a wrong choice, a result and the quit text.
+RESULT = line_of(texts.years_on_eve_line(37))
+SESSION_STEPS = [("", MENU_END), ("x", WRONG), ("e 98 60", RESULT), ("q", texts.QUIT_LINES[-1])]
+
+
 def scenario_screens(program):
     """Each screen starts at the top of a cleared window, as in a terminal:
     the menu, a wrong choice, a result and the quit text."""
-    result = line_of(texts.years_on_eve_line(37))
-    steps = [("", MENU_END), ("x", WRONG), ("e 98 60", result), ("q", texts.QUIT_LINES[-1])]
-    screens, status = screens_in_window_console(program, [], steps)
+    screens, status = screens_in_window_console(program, [], SESSION_STEPS)
     expect(len(screens) == 4, f"4 screens, not {len(screens)}")
     menu, wrong, answer, quit = (screen.lines for screen in screens)
     menu_cursor, wrong_cursor, answer_cursor, quit_cursor = (screen.cursor for screen in screens)
@@ -161,7 +165,7 @@ def scenario_screens(program):
     expect_menu_at(wrong, 10)
     expect(wrong_cursor == (14, 23), f"the cursor after 'Enter choice:', not at {wrong_cursor}", wrong)
 
-    expect(answer[2] == result and empty(answer[:2]), "the result alone on row 2", answer)
+    expect(answer[2] == RESULT and empty(answer[:2]), "the result alone on row 2", answer)
     expect(not any(prompt in line for prompt in PROMPT_LINES for line in answer), "no earlier prompt in view", answer)
     expect_menu_at(answer, ROWS - len(MENU))
     expect(answer_cursor == (14, 24), f"the cursor after 'Enter choice:', not at {answer_cursor}", answer)
@@ -179,8 +183,7 @@ def scenario_old_text_above_the_window_stays(program):
     each clear after it blanks the window and the rows below it. What stood
     above the window then stays in the console's history, as a terminal
     keeps it, and none of the rest is seen again."""
-    steps = [("", " Enter choice:"), ("x", WRONG), ("e 98 60", "You will be 37"), ("q", "buton to exit...")]
-    screens, status = screens_in_window_console(program, [], steps, old_text=True)
+    screens, status = screens_in_window_console(program, [], SESSION_STEPS, old_text=True)
     expect(len(screens) == 4, f"4 screens, not {len(screens)}")
     history = screens[0].above
     expect(history and history == [f"old line {n}" for n in range(1, len(history) + 1)],

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,24 @@ TEST(CommandLine, EveryLineOfTheHelpFitsAnEightyColumnWindow) {
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
 }
 
+// A -- ends the options, as for POSIX's utilities: alone, or after an
+// option, it changes nothing.
+TEST(CommandLine, EndOfTheOptionsAloneOrAfterAnOptionChangesNothing) {
+    const std::vector<std::string_view> with_and_without[][2] = {
+        {{"--"}, {}},
+        {{"--help", "--"}, {"--help"}},
+        {{"-h", "--"}, {"-h"}},
+        {{"--version", "--"}, {"--version"}},
+    };
+    for (const auto& [with, without] : with_and_without) {
+        const ProgramRun run = run_with(with);
+        const ProgramRun alone = run_with(without);
+        EXPECT_EQ(std::tuple(run.output, run.errors, run.status), std::tuple(alone.output, alone.errors, alone.status))
+            << with.front();
+        EXPECT_NE(run.output, "") << with.front();
+    }
+}
+
 TEST(CommandLine, VersionNamesTheProgramAndItsVersionFirst) {
     const ProgramRun run = run_with({"--version"});
     EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "agecalc " AGECALC_VERSION);
@@ -41,7 +60,8 @@ TEST(CommandLine, VersionNamesTheProgramAndItsVersionFirst) {
 }
 
 // An argument that is no option is unrecognized; an option must stand
-// alone, so an argument after it is an extra one, whatever it is.
+// alone (but for a -- after it), so an argument after it is an extra one,
+// whatever it is.
 TEST(CommandLine, AnyOtherArgumentOrOneAfterAnOptionIsRefused) {
     const struct {
         std::vector<std::string_view> arguments;
@@ -51,7 +71,6 @@ TEST(CommandLine, AnyOtherArgumentOrOneAfterAnOptionIsRefused) {
         {{"--helpx"}, unrecognized_argument("--helpx")},
         {{"help"}, unrecognized_argument("help")},
         {{""}, unrecognized_argument("")},
-        {{"--"}, unrecognized_argument("--")},
         {{"-H"}, unrecognized_argument("-H")},
         {{"-x", "--help"}, unrecognized_argument("-x")},
         // Arguments that only begin like an option, or that an option only begins like.
@@ -66,6 +85,16 @@ TEST(CommandLine, AnyOtherArgumentOrOneAfterAnOptionIsRefused) {
         {{"--help", "--version"}, extra_argument("--version")},
         {{"-h", "-x"}, extra_argument("-x")},
         {{"--help", "a", "b"}, extra_argument("a")},
+        // After the -- that ends the options, no argument at all; after an
+        // option, one -- only.
+        {{"--", "x"}, extra_argument("x")},
+        {{"--", "--"}, extra_argument("--")},
+        {{"--", "--help"}, extra_argument("--help")},
+        {{"--", ""}, extra_argument("")},
+        {{"--help", "--", "x"}, extra_argument("x")},
+        {{"--version", "--", "--"}, extra_argument("--")},
+        {{"-x", "--"}, unrecognized_argument("-x")},
+        {{"---"}, unrecognized_argument("---")},
     };
     for (const auto& c : cases) {
         const ProgramRun run = run_with(c.arguments);

@@ -1,14 +1,18 @@
 // The menu loop and its table of keys, through whole sessions on a screen:
 // the menu, the wrong-choice message, quitting and the end of the input;
 // each key's questions, the day it measures against, the line it prints;
-// the clock that keys A to D read for today; and the agreement of the
-// current-day keys with the New Year's Eve ones on 31 December 1997.
+// the clock that keys A to D read for today; the agreement of the
+// current-day keys with the New Year's Eve ones on 31 December 1997; and
+// the menu's fit to the window, reckoned alone and asked at each screen.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/memory_streams.h"
@@ -34,7 +38,7 @@ TEST_P(MenuSession, IsExactly) {
     EXPECT_EQ(result.status, c.status);
 }
 
-const std::string wrong = C + wrong_choice + menu;
+const std::string wrong = clear_mark + wrong_choice + menu;
 
 // Which bytes make one typed character, and which are blanks, is the
 // console's (tests/console/console_test.cpp); the menu takes each character
@@ -42,18 +46,20 @@ const std::string wrong = C + wrong_choice + menu;
 INSTANTIATE_TEST_SUITE_P(
     Menu, MenuSession,
     ::testing::Values(
-        MenuCase{"LowerQQuits", "q\n", menu + C + quit_on_screen, 0},
-        MenuCase{"UpperQQuitsAndReadsNothingAfter", "Q trailing words\n", menu + C + quit_on_screen, 0},
-        MenuCase{"WrongLetterGivesMessageAndMenu", "x\nq\n", menu + wrong + C + quit_on_screen, 0},
-        MenuCase{"TwoLettersOnOneLineAreTwoChoices", "xy\nq\n", menu + wrong + wrong + C + quit_on_screen, 0},
-        MenuCase{"LettersBeyondIAreWrong", "J j R z\nq", menu + wrong + wrong + wrong + wrong + C + quit_on_screen, 0},
+        MenuCase{"LowerQQuits", "q\n", menu + clear_mark + quit_on_screen, 0},
+        MenuCase{"UpperQQuitsAndReadsNothingAfter", "Q trailing words\n", menu + clear_mark + quit_on_screen, 0},
+        MenuCase{"WrongLetterGivesMessageAndMenu", "x\nq\n", menu + wrong + clear_mark + quit_on_screen, 0},
+        MenuCase{"TwoLettersOnOneLineAreTwoChoices", "xy\nq\n", menu + wrong + wrong + clear_mark + quit_on_screen, 0},
+        MenuCase{"LettersBeyondIAreWrong", "J j R z\nq",
+                 menu + wrong + wrong + wrong + wrong + clear_mark + quit_on_screen, 0},
         MenuCase{"DigitsAndPunctuationAreWrong", "0 9 ! ?\nq",
-                 menu + wrong + wrong + wrong + wrong + C + quit_on_screen, 0},
+                 menu + wrong + wrong + wrong + wrong + clear_mark + quit_on_screen, 0},
         MenuCase{"MultiByteCharacterIsOneWrongChoice", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\x82 q",
-                 menu + wrong + wrong + wrong + C + quit_on_screen, 0},
+                 menu + wrong + wrong + wrong + clear_mark + quit_on_screen, 0},
         MenuCase{"EndOfInputAtMenuEndsWithStatus0", "", menu + "\n", 0},
         MenuCase{"EndOfInputAfterAWrongChoice", "x \n\n", menu + wrong + "\n", 0},
-        MenuCase{"EndOfInputInsideQuestionsEndsWithStatus1", "h 10", menu + C + day_passed + month_prompt + "\n", 1}),
+        MenuCase{"EndOfInputInsideQuestionsEndsWithStatus1", "h 10",
+                 menu + clear_mark + day_passed + month_prompt + "\n", 1}),
     [](const ::testing::TestParamInfo<MenuCase>& param) { return std::string(param.param.name); });
 
 // One row of the table of keys: the key, what is typed after it, and what
@@ -75,7 +81,8 @@ TEST_P(TableOfKeys, AsksMeasuresAndPrintsInEitherCase) {
     const KeyRow& row = GetParam();
     for (const char key : {row.key, static_cast<char>(row.key - 'A' + 'a')}) {
         const SessionResult result = run_session(std::string(1, key) + " " + row.answers + " q", date(1996, 3, 15));
-        EXPECT_EQ(result.output, menu + C + row.dialogue + row.line + menu + C + quit_on_screen) << key;
+        EXPECT_EQ(result.output, menu + clear_mark + row.dialogue + row.line + menu + clear_mark + quit_on_screen)
+            << key;
         EXPECT_EQ(result.status, 0) << key;
         EXPECT_EQ(result.errors, "") << key;
     }
@@ -99,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyRow{'G', "20 6 98 97", whole_date_by_eve, years_months_and_days_on_eve_line(11, 6, 0)},
         KeyRow{'H', "20 6 98 97", whole_date_by_eve, days_on_eve_line(194)},
         // Only key I ends a line before the dialogue's last clear.
-        KeyRow{'I', "20 6 98 97", day_passed + month_passed + year_above(97) + year_prompt + "\n" + C + "\n" + C,
+        KeyRow{'I', "20 6 98 97",
+               day_passed + month_passed + year_above(97) + year_prompt + "\n" + clear_mark + "\n" + clear_mark,
                weekday_line("Friday 20 June 1997")}),
     [](const ::testing::TestParamInfo<KeyRow>& param) { return std::string(1, param.param.key); });
 
@@ -127,7 +135,7 @@ void expect_today_ends_the_session(const std::function<CalendarAnswer()>& calend
             ++asked;
             return calendar();
         });
-        EXPECT_EQ(result.output, menu_after_h + C + "\n") << key;
+        EXPECT_EQ(result.output, menu_after_h + clear_mark + "\n") << key;
         EXPECT_EQ(result.status, 1) << key;
         EXPECT_EQ(result.errors, message) << key;
         EXPECT_EQ(asked, 1) << key;
@@ -233,49 +241,77 @@ TEST(CurrentDayOnNewYearsEve, AgreesWithNewYearsEveForEveryBirthDate) {
     }
 }
 
-// What a session writes on a screen of `window`'s size.
-std::string output_on(WindowSize window, const std::string& typed) {
-    StringSource input(typed);
-    StringSink output(std::string(cls), never, window);
-    StringSink errors;
-    Console console(input, output, errors, [] { return date(1997, 3, 15); });
-    run_agecalc(console);
-    return output.text();
-}
-
-// The menu below `line_ends` line ends rather than its eight.
-std::string menu_below(std::size_t line_ends) { return std::string(line_ends, '\n') + menu.substr(8); }
-
-// A window of 25 rows or more shows every menu below its eight line ends.
-// In a shorter one they shrink so that the screen's first text, a result
-// line or the wrong-choice message, stays in view above the whole menu
-// (its lines wrapped in a narrow window); the message's own line is ended
-// even where nothing can keep it in view. The first menu, on a screen that
-// shows nothing of the session yet, keeps them all.
-TEST(MenuFitsTheWindow, ItsLeadingLineEndsShrinkToKeepTheFirstTextInView) {
-    const std::string result = years_months_and_days_today_line(0, 0, 37);  // on the fourth row
-    const auto session = [&](std::size_t after_result, std::size_t after_message) {
-        return menu + C + day_passed + month_passed + year_passed + result + menu_below(after_result) + C +
-               wrong_choice + menu_below(after_message) + C + quit_on_screen;
+// How many line ends the menu is written with, for what the screen shows
+// above it, at each window size (rows by columns): all eight where the
+// window holds them below the first text (its wrapped rows counted) and the
+// whole menu below them; fewer where it holds no more; and at the least
+// none after a line that is ended, one after the wrong-choice message,
+// whose line is not. A screen that shows nothing gets them all; one that
+// shows more than is kept, which is more than a window holds, gets one.
+TEST(MenuFitsTheWindow, ItsLineEndsKeepTheFirstTextAndTheWholeMenuInView) {
+    const std::string day = std::string(62, '0') + "15";
+    const std::array<std::string, 5> shown = {
+        "",
+        years_today_line(37),                             // on the third row
+        years_months_and_days_today_line(0, 0, 37),       // on the fourth, two rows at 40 columns
+        weekday_line("Thursday, " + day + " July 1965"),  // two rows at 80 and 60 columns, three at 40
+        wrong_choice,                                     // two rows at 40 columns
     };
     const struct {
         WindowSize window;
-        std::string output;
+        std::array<std::size_t, 5> line_ends;  // for each of `shown`
     } cases[] = {
-        {{25, 80}, session(8, 8)}, {{25, 30}, session(8, 8)},  {{60, 120}, session(8, 8)}, {{24, 80}, session(8, 8)},
-        {{22, 80}, session(7, 8)}, {{22, 120}, session(7, 8)}, {{24, 72}, session(7, 8)},  {{17, 80}, session(2, 3)},
-        {{15, 80}, session(0, 1)}, {{5, 80}, session(0, 1)},
+        {{25, 80}, {8, 8, 8, 8, 8}},  {{23, 80}, {8, 8, 8, 7, 8}}, {{22, 80}, {8, 7, 7, 6, 8}},
+        {{17, 80}, {8, 2, 2, 1, 3}},  {{15, 80}, {8, 0, 0, 0, 1}}, {{5, 80}, {8, 0, 0, 0, 1}},
+        {{22, 120}, {8, 7, 7, 7, 8}}, {{30, 60}, {8, 8, 8, 7, 8}}, {{29, 60}, {8, 7, 7, 6, 8}},
+        {{25, 60}, {8, 3, 3, 2, 4}},  {{22, 60}, {8, 0, 0, 0, 1}}, {{21, 60}, {8, 0, 0, 0, 1}},
+        {{35, 40}, {8, 8, 8, 8, 8}},  {{33, 40}, {8, 8, 7, 6, 8}}, {{27, 40}, {8, 2, 1, 0, 2}},
+        {{26, 40}, {8, 1, 0, 0, 1}},  {{25, 40}, {8, 0, 0, 0, 1}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(output_on(c.window, "c 15 3 60 x q"), c.output) << c.window.columns << "x" << c.window.rows;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(menu_leading_line_ends(c.window, shown[i]), c.line_ends[i])
+                << c.window.rows << "x" << c.window.columns << " showing " << shown[i];
+        }
     }
-    // A result on the third row, and one that wraps onto a second row.
-    EXPECT_EQ(output_on({17, 80}, "a 15 3 60 q"), menu + C + day_passed + month_passed + year_passed +
-                                                      years_today_line(37) + menu_below(2) + C + quit_on_screen);
-    const std::string day = std::string(62, '0') + "15";
-    EXPECT_EQ(output_on({17, 80}, "i " + day + " 7 65 q"),
-              menu + C + day_passed + month_passed + year_prompt + "\n" + C + "\n" + C +
-                  weekday_line("Thursday, " + day + " July 1965") + menu_below(1) + C + quit_on_screen);
+    EXPECT_EQ(menu_leading_line_ends({25, 80}, std::nullopt), 1u);
+}
+
+// A screen whose window takes the next of `sizes` at each clear, as if it
+// were resized between two keys, and keeps the last.
+class ResizedScreen final : public ByteSink {
+public:
+    explicit ResizedScreen(std::vector<WindowSize> sizes) : sizes_(std::move(sizes)) {}
+    std::optional<Failure> write_all(std::string_view bytes) override { return screen_.write_all(bytes); }
+    bool is_terminal() const override { return true; }
+    bool is_screen() const override { return true; }
+    std::optional<Failure> clear_screen() override {
+        if (next_ + 1 < sizes_.size()) ++next_;
+        return screen_.clear_screen();
+    }
+    WindowSize window_size() const override { return sizes_[next_]; }
+    const std::string& text() const { return screen_.text(); }
+
+private:
+    StringSink screen_{clear_mark};
+    std::vector<WindowSize> sizes_;
+    std::size_t next_ = 0;
+};
+
+// The menu after each key fits the window as it is then.
+TEST(MenuFitsTheWindow, AsItIsAfterEachKey) {
+    const std::vector<WindowSize> sizes = {{25, 80}, {19, 80}, {25, 60}, {27, 40}, {25, 80}};
+    ResizedScreen screen(sizes);
+    StringSource input("x x x q");
+    StringSink errors;
+    Console console(input, screen, errors, [] { return date(1997, 3, 15); });
+    EXPECT_EQ(run_menu_session(console), 0);
+    std::string expected = menu;
+    for (std::size_t i = 1; i <= 3; ++i) {
+        const std::size_t line_ends = menu_leading_line_ends(sizes[i], wrong_choice);
+        expected += clear_mark + wrong_choice + std::string(line_ends, '\n') + menu.substr(8);
+    }
+    EXPECT_EQ(screen.text(), expected + clear_mark + quit_on_screen);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 // row below it, as a window scrolled back up has there.
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -57,10 +58,8 @@ struct Screen {
 
     bool operator==(const Screen&) const = default;
     bool shows(const std::string& text) const {
-        for (const std::string& line : lines) {
-            if (line.find(text) != std::string::npos) return true;
-        }
-        return false;
+        return std::ranges::any_of(lines,
+                                   [&](const std::string& line) { return line.find(text) != std::string::npos; });
     }
 };
 

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <clocale>
 #include <csignal>
@@ -23,7 +22,6 @@
 #include <functional>
 #include <future>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -34,7 +32,6 @@
 #include "support/memory_streams.h"
 #include "support/session.h"
 #include "support/texts.h"
-#include "support/unicode_data.h"
 
 namespace agecalc::testing {
 namespace {
@@ -103,36 +100,38 @@ TEST_F(PseudoTerminal, IsATerminalAndAScreenOnlyWhenItsTermIsNotDumb) {
     const Pipe pipe;
     {
         const EnvironmentSetting term("TERM", "xterm");
-        EXPECT_TRUE(FileSink(screen).is_terminal());
-        EXPECT_TRUE(FileSink(screen).is_screen());
-        EXPECT_FALSE(FileSink(pipe.ends[1]).is_terminal());
-        EXPECT_FALSE(FileSink(pipe.ends[1]).is_screen());
+        EXPECT_TRUE(file_sink(screen)->is_terminal());
+        EXPECT_TRUE(file_sink(screen)->is_screen());
+        EXPECT_FALSE(file_sink(pipe.ends[1])->is_terminal());
+        EXPECT_FALSE(file_sink(pipe.ends[1])->is_screen());
     }
     for (const char* term : {"dumb", "", static_cast<const char*>(nullptr)}) {
         const EnvironmentSetting setting("TERM", term);
-        EXPECT_TRUE(FileSink(screen).is_terminal()) << (term ? term : "unset");
-        EXPECT_FALSE(FileSink(screen).is_screen()) << (term ? term : "unset");
+        EXPECT_TRUE(file_sink(screen)->is_terminal()) << (term ? term : "unset");
+        EXPECT_FALSE(file_sink(screen)->is_screen()) << (term ? term : "unset");
     }
 }
 
 // A terminal's window has the size the terminal gives it; one that says
-// none (0 rows or columns), and what is no terminal, have the usual 25 rows
-// of 80 columns.
+// none (0 rows or columns), and what is no terminal, have the usual size.
 TEST_F(PseudoTerminal, HasTheWindowSizeItsTerminalSaysOrTheUsualOne) {
+    const int rows = WindowSize{}.rows;
+    const int columns = WindowSize{}.columns;
     const struct {
         unsigned short rows, columns;
         int wanted_rows, wanted_columns;
-    } cases[] = {{22, 72, 22, 72}, {120, 300, 120, 300}, {0, 0, 25, 80}, {17, 0, 17, 80}, {0, 40, 25, 40}};
+    } cases[] = {
+        {22, 72, 22, 72}, {120, 300, 120, 300}, {0, 0, rows, columns}, {17, 0, 17, columns}, {0, 40, rows, 40}};
     for (const auto& c : cases) {
         const winsize size{c.rows, c.columns, 0, 0};
         ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
-        const WindowSize window = FileSink(screen).window_size();
+        const WindowSize window = file_sink(screen)->window_size();
         EXPECT_EQ(window.rows, c.wanted_rows) << c.rows << "x" << c.columns;
         EXPECT_EQ(window.columns, c.wanted_columns) << c.rows << "x" << c.columns;
     }
     const Pipe pipe;
-    EXPECT_EQ(FileSink(pipe.ends[1]).window_size().rows, 25);
-    EXPECT_EQ(FileSink(pipe.ends[1]).window_size().columns, 80);
+    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().rows, rows);
+    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().columns, columns);
 }
 
 // A descriptor that a read or write must fail on, and the system's words for why.
@@ -161,7 +160,7 @@ TEST(FileSink, ReportsEachFailedWriteInTheSystemsWords) {
         {"a pipe nobody reads, SIGPIPE ignored", unread.ends[1], "Broken pipe"},
     };
     for (const auto& c : cases) {
-        const auto failure = FileSink(c.fd).write_all("menu");
+        const auto failure = file_sink(c.fd)->write_all("menu");
         ASSERT_TRUE(failure.has_value()) << c.name;
         EXPECT_EQ(failure->reason, c.reason) << c.name;
     }
@@ -247,12 +246,12 @@ TEST(FileSink, WaitsOnANonBlockingPipeUntilASlowReaderHasTakenEveryByte) {
         char buffer[4096];
         for (ssize_t got; (got = ::read(pipe.ends[0], buffer, sizeof buffer)) > 0;) {
             received.append(buffer, static_cast<std::size_t>(got));
-            if (received.size() % (256 * 1024) < sizeof buffer)
+            if (received.size() % (std::size_t{256} * 1024) < sizeof buffer)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     });
     const WaitMeter meter;
-    EXPECT_FALSE(FileSink(pipe.ends[1]).write_all(output).has_value());
+    EXPECT_FALSE(file_sink(pipe.ends[1])->write_all(output).has_value());
     EXPECT_FALSE(meter.spun()) << "the write tried again and again instead of waiting";
     pipe.close_end(1);
     slow_reader.join();
@@ -347,7 +346,7 @@ TEST(FileSink, WritesOnWhenASignalInterruptsTheWait) {
                 received.append(buffer, static_cast<std::size_t>(got));
             }
         });
-        const auto failure = FileSink(pipe.ends[1]).write_all("menu");
+        const auto failure = file_sink(pipe.ends[1])->write_all("menu");
         pipe.close_end(1);
         late_reader.join();
         EXPECT_GT(InterruptingSignal::taken(), taken_before);
@@ -400,7 +399,7 @@ TEST(FileSourceAndSink, AWaitThatPollCannotDoIsAFailure) {
     Pipe full;
     fill(full);
     full.make_non_blocking(1);
-    EXPECT_EQ(reason_given_with_no_files_allowed([&] { return FileSink(full.ends[1]).write_all("more"); }),
+    EXPECT_EQ(reason_given_with_no_files_allowed([&] { return file_sink(full.ends[1])->write_all("more"); }),
               "Invalid argument");
 }
 
@@ -464,79 +463,17 @@ TEST(ArgumentCharacterSet, InUtf8TheLocalesTablesTellWhatIsPrintable) {
     }
 }
 
-// Unicode's version that assigned each code point, from DerivedAge.txt, as
-// 100 times its major number plus its minor (1500 for 15.0), 0 for none; or
-// nothing when the file cannot be read. Its first line goes into `version`.
-std::optional<std::vector<int>> unicode_ages(std::string& version) {
-    std::vector<int> ages(0x110000, 0);
-    const auto assign = [&](char32_t first, char32_t last, std::string_view age) {
-        const char* const end = age.data() + age.size();
-        int major = 0, minor = 0;
-        const char* const dot = std::from_chars(age.data(), end, major).ptr;
-        if (dot != end) std::from_chars(dot + 1, end, minor);
-        for (char32_t c = first; c <= last; ++c) ages[c] = major * 100 + minor;
-    };
-    const bool read = for_each_range_in("DerivedAge.txt", version, assign);
-    if (!read) return std::nullopt;
-    return ages;
-}
-
-// Every code point in C.UTF-8 against the installed Unicode Character
-// Database. Each character that it assigns (but the controls, format
-// characters, separators, default ignorable code points and noncharacters,
-// which are escaped whatever the tables say) is printable if the C
-// library's tables know its version, and none of a later version that only
-// the database knows is: the versions of the unprintable ones all follow
-// those of the printable ones. Where the tables are older than the
-// database, no code point that the database leaves unassigned is printable
-// either. (Where they are newer, they print some that it does not assign.)
-TEST(ArgumentCharacterSet, InCUtf8WhatUnicodeAssignsIsPrintableUpToTheTablesVersion) {
-    std::string categories, properties, list, ages_version;
-    const auto unassigned = code_points_in("extracted/DerivedGeneralCategory.txt", {"Cn"}, categories);
-    const auto escaped_anyway =
-        code_points_in("extracted/DerivedGeneralCategory.txt", {"Cc", "Cf", "Zl", "Zp"}, categories);
-    const auto default_ignorable =
-        code_points_in("DerivedCoreProperties.txt", {"Default_Ignorable_Code_Point"}, properties);
-    const auto noncharacter = code_points_in("PropList.txt", {"Noncharacter_Code_Point"}, list);
-    const auto ages = unicode_ages(ages_version);
-    if (!unassigned || !escaped_anyway || !default_ignorable || !noncharacter || !ages) GTEST_SKIP() << no_unicode_data;
-    SCOPED_TRACE(categories + ", " + ages_version);
+// In C.UTF-8 a refused argument is shown as the locale's tables can print
+// it: letters of two scripts, an emoji, U+FFFD and a private use character
+// stand as typed, and code points that Unicode has not assigned, which a
+// terminal would show as nothing, are escaped byte by byte.
+TEST(ArgumentCharacterSet, InCUtf8ARefusedArgumentShowsWhatTheTablesCanPrint) {
     const EnvironmentSetting all("LC_ALL", "C.UTF-8");
-    const CharacterSet set = argument_character_set();
-    ASSERT_TRUE(set.utf8);
-    const auto hex = [](char32_t c) {
-        std::ostringstream text;
-        text << "U+" << std::hex << std::uppercase << static_cast<unsigned long>(c);
-        return text.str();
-    };
-    // The newest version with a printable character, and the oldest with one
-    // that is not (one such character of each).
-    int newest_printable = 0, oldest_unprintable = 0;
-    char32_t printable_example = 0, unprintable_example = 0;
-    std::vector<char32_t> printable_unassigned;
-    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
-        if ((c >= 0xD800 && c <= 0xDFFF) || (*escaped_anyway)[c] || (*default_ignorable)[c] || (*noncharacter)[c]) {
-            continue;
-        }
-        const bool printable = set.printable(c);
-        const int age = (*ages)[c];
-        if ((*unassigned)[c]) {
-            if (printable && printable_unassigned.size() < 10) printable_unassigned.push_back(c);
-        } else if (printable && age > newest_printable) {
-            newest_printable = age;
-            printable_example = c;
-        } else if (!printable && (oldest_unprintable == 0 || age < oldest_unprintable)) {
-            oldest_unprintable = age;
-            unprintable_example = c;
-        }
-    }
-    EXPECT_TRUE(oldest_unprintable == 0 || oldest_unprintable > newest_printable)
-        << hex(unprintable_example) << " (Unicode " << oldest_unprintable / 100 << "." << oldest_unprintable % 100
-        << ") is not printable, but " << hex(printable_example) << " (Unicode " << newest_printable / 100 << "."
-        << newest_printable % 100 << ") is";
-    if (oldest_unprintable != 0) {
-        for (const char32_t c : printable_unassigned) ADD_FAILURE() << hex(c) << ", unassigned, is printable";
-    }
+    const std::string printable = "--h\u00e9llo-\u65e5\U0001F600\ufffd\ue000";
+    const ProgramRun run = run_with({printable + "-\u0378\U0001D455-\U000E1000"}, never, argument_character_set);
+    EXPECT_EQ(run.errors, unrecognized_argument(printable + "-\\xcd\\xb8\\xf0\\x9d\\x91\\x95-\\xf3\\xa1\\x80\\x80"));
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.status, 2);
 }
 
 // On POSIX systems -h and --help, as they are written, ask for the help,

@@ -5,7 +5,8 @@
 // and what is written to one going as UTF-16, Ctrl+Z on a line of its own
 // ending the input typed at a console, clearing a console's window with its
 // own calls, Windows' own options asking for the help, a lone surrogate in
-// an argument, and the local date at the edges of the calendar. What the
+// an argument, which characters the system's tables know, and the local
+// date at the edges of the calendar. What the
 // system seldom does (a full disk, a write that takes only part, a read
 // that brings nothing, words in another language, a clock before 1900, a
 // screen buffer taller than its window) comes from fakes put in the place
@@ -17,6 +18,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -249,7 +251,7 @@ DWORD WINAPI fake_format_message(DWORD flags, LPCVOID source, DWORD error, DWORD
     const std::wstring* words = fake_words_for(error, language);
     DWORD failure = ERROR_SUCCESS;
     if (words == nullptr) {
-        failure = fake_words.own.count(error) > 0 ? ERROR_RESOURCE_LANG_NOT_FOUND : ERROR_MR_MID_NOT_FOUND;
+        failure = fake_words.own.contains(error) ? ERROR_RESOURCE_LANG_NOT_FOUND : ERROR_MR_MID_NOT_FOUND;
     } else if ((flags & FORMAT_MESSAGE_IGNORE_INSERTS) == 0 && arguments == nullptr &&
                words->find(L'%') != std::wstring::npos) {
         failure = ERROR_INVALID_PARAMETER;
@@ -297,7 +299,7 @@ TEST(WindowsPipes, CarryEveryByteAsItIs) {
     const std::string bytes = "menu\n\r\n\x1a after Ctrl+Z \xc3\xa9\xff\n";
     Pipe out;
     ::_setmode(out.ends[1], _O_TEXT);  // as a standard descriptor starts
-    ASSERT_FALSE(FileSink(out.ends[1]).write_all(bytes).has_value());
+    ASSERT_FALSE(file_sink(out.ends[1])->write_all(bytes).has_value());
     EXPECT_EQ(read_all_of(out.ends[0], bytes.size()), bytes);  // no carriage return added
 
     Pipe in;
@@ -317,7 +319,7 @@ TEST(WindowsPipes, OnlyCtrlZInAPipeIsOneWrongChoice) {
     FileSource input(in.ends[0]);
     StringSink output;
     StringSink errors;
-    EXPECT_EQ(run_program({}, input, output, errors, [] { return date(1997, 3, 15); }), 0);
+    EXPECT_EQ(run_command_line({}, input, output, errors, [] { return date(1997, 3, 15); }), 0);
     EXPECT_EQ(output.text(), menu + wrong_choice + menu + "\n");
     EXPECT_EQ(errors.text(), "");
 }
@@ -369,7 +371,7 @@ TEST(WindowsErrors, AFailedWriteSaysWhyInPosixWords) {
     };
     for (const auto& c : cases) {
         const int fd = descriptor_of(c.handle(), _O_WRONLY);
-        const auto failure = FileSink(fd).write_all("agecalc");
+        const auto failure = file_sink(fd)->write_all("agecalc");
         ASSERT_TRUE(failure.has_value()) << c.what;
         EXPECT_EQ(failure->reason, c.reason) << c.what;
         if (fd >= 0) ::_close(fd);
@@ -379,7 +381,7 @@ TEST(WindowsErrors, AFailedWriteSaysWhyInPosixWords) {
 TEST(WindowsErrors, AReaderThatHasGoneIsABrokenPipeAndAFailedReadSaysWhy) {
     Pipe pipe;
     Pipe::close(pipe.ends[0]);
-    const auto failure = FileSink(pipe.ends[1]).write_all("agecalc");
+    const auto failure = file_sink(pipe.ends[1])->write_all("agecalc");
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->reason, "Broken pipe");
 
@@ -418,13 +420,13 @@ TEST(WindowsErrors, EveryWriteErrorOfEverydayUseHasItsPosixWords) {
         fake.error = c.error;
         const Replaced<decltype(WindowsCalls::write_file)> write_file{windows_calls().write_file, fake_write_file};
         const Pipe pipe;
-        const auto in_file = FileSink(pipe.ends[1]).write_all("agecalc");
+        const auto in_file = file_sink(pipe.ends[1])->write_all("agecalc");
         ASSERT_TRUE(in_file.has_value()) << c.error;
         EXPECT_EQ(in_file->reason, c.reason) << "error " << c.error << " of WriteFile";
 
         const FakeConsole console;
         fake.error = c.error;
-        const auto on_console = FileSink(console.pipe.ends[1]).write_all("agecalc");
+        const auto on_console = file_sink(console.pipe.ends[1])->write_all("agecalc");
         ASSERT_TRUE(on_console.has_value()) << c.error;
         EXPECT_EQ(on_console->reason, c.reason) << "error " << c.error << " of WriteConsoleW";
     }
@@ -436,7 +438,7 @@ std::string reason_of_failed_write(DWORD error) {
     fake.error = error;
     const Replaced<decltype(WindowsCalls::write_file)> write_file{windows_calls().write_file, fake_write_file};
     const Pipe pipe;
-    const auto failure = FileSink(pipe.ends[1]).write_all("agecalc");
+    const auto failure = file_sink(pipe.ends[1])->write_all("agecalc");
     return failure ? failure->reason : "no failure";
 }
 
@@ -509,7 +511,7 @@ TEST(WindowsPipes, AWriteThatTakesOnlyPartIsFinished) {
     const Replaced<decltype(WindowsCalls::write_file)> write_file{windows_calls().write_file, fake_write_file};
     const Pipe pipe;
     const std::string bytes = "menu\n\xc3\xa9 and the rest";
-    EXPECT_FALSE(FileSink(pipe.ends[1]).write_all(bytes).has_value());
+    EXPECT_FALSE(file_sink(pipe.ends[1])->write_all(bytes).has_value());
     EXPECT_EQ(fake.in_file, bytes);
     EXPECT_EQ(fake.asked.size(), (bytes.size() + 2) / 3);
 }
@@ -573,7 +575,7 @@ TEST(WindowsConsoleReads, AReadAsLongAsItsArrayWritesNothingPastIt) {
         FileSource source(console.pipe.ends[0]);
         std::optional<Failure> failure;
         std::vector<std::string> reads;
-        const std::size_t capacity = 4 * console_read_units;
+        const std::size_t capacity = std::size_t{4} * console_read_units;
         EXPECT_EQ(read_in_reads_of(source, capacity, failure, reads), std::string(before, 'x') + "\xf4\x8f\xbf\xbf\r\n")
             << before << " units before the pair";
     }
@@ -627,11 +629,11 @@ TEST(WindowsConsoleWrites, GoAsUtf16WithEveryCharacterWholeThoughItsBytesComeApa
     for (std::size_t first = 0; first <= utf8.size(); ++first) {
         for (std::size_t second = first; second <= utf8.size(); ++second) {
             const FakeConsole console;
-            FileSink sink(console.pipe.ends[1]);
-            ASSERT_TRUE(sink.is_terminal());
-            EXPECT_FALSE(sink.write_all(utf8.substr(0, first)).has_value());
-            EXPECT_FALSE(sink.write_all(utf8.substr(first, second - first)).has_value());
-            EXPECT_FALSE(sink.write_all(utf8.substr(second)).has_value());
+            const auto sink = file_sink(console.pipe.ends[1]);
+            ASSERT_TRUE(sink->is_terminal());
+            EXPECT_FALSE(sink->write_all(utf8.substr(0, first)).has_value());
+            EXPECT_FALSE(sink->write_all(utf8.substr(first, second - first)).has_value());
+            EXPECT_FALSE(sink->write_all(utf8.substr(second)).has_value());
             EXPECT_EQ(fake.on_console, utf16) << "written in three at " << first << " and " << second;
         }
     }
@@ -649,7 +651,7 @@ TEST(WindowsConsoleWrites, ALongTextGoesInPiecesAndAWriteThatTakesOnlyPartIsFini
     for (const DWORD most_per_write : {DWORD{MAXDWORD}, DWORD{1000}, DWORD{1}}) {
         const FakeConsole console;
         fake.most_per_write = most_per_write;
-        EXPECT_FALSE(FileSink(console.pipe.ends[1]).write_all(utf8).has_value());
+        EXPECT_FALSE(file_sink(console.pipe.ends[1])->write_all(utf8).has_value());
         EXPECT_EQ(fake.on_console, utf16) << "at most " << most_per_write << " units a write";
         for (const DWORD asked : fake.asked) EXPECT_LE(asked, 4096u);
     }
@@ -696,7 +698,7 @@ TEST(WindowsConsoleScreen, AClearBlanksTheWindowAndBelowAndKeepsTheRowsAbove) {
         fake.characters = std::wstring(cells, L'x');
         fake.attributes = std::vector<WORD>(cells, old_colours);
         fake.cursor = {12, c.window.Bottom};
-        EXPECT_FALSE(FileSink(console.pipe.ends[1]).clear_screen().has_value()) << c.what;
+        EXPECT_FALSE(file_sink(console.pipe.ends[1])->clear_screen().has_value()) << c.what;
         const SHORT top = c.window.Top;
         EXPECT_EQ(first_cell_unlike(fake.characters, L'x', c.size.X, 0, top), "none")
             << c.what << ": a cell above the window blanked";
@@ -711,21 +713,22 @@ TEST(WindowsConsoleScreen, AClearBlanksTheWindowAndBelowAndKeepsTheRowsAbove) {
     }
 }
 
-// A console's window has the rows and columns it shows of its buffer,
-// wherever it stands in it; what is no console has the usual 25 rows of 80
-// columns.
-TEST(WindowsConsoleScreen, AWindowHasTheRowsAndColumnsItShowsOfItsBuffer) {
+// A console's window has the rows it shows of its buffer, wherever it
+// stands in it, and the buffer's columns, at which the console wraps a line
+// however few of them the window shows; what is no console has the usual
+// size.
+TEST(WindowsConsoleScreen, AWindowHasItsRowsAndTheColumnsOfItsBuffer) {
     {
         const FakeConsole console;
         fake.size = {120, 9001};
         fake.window = {0, 100, 71, 123};  // left, top, right, bottom
-        const WindowSize window = FileSink(console.pipe.ends[1]).window_size();
+        const WindowSize window = file_sink(console.pipe.ends[1])->window_size();
         EXPECT_EQ(window.rows, 24);
-        EXPECT_EQ(window.columns, 72);
+        EXPECT_EQ(window.columns, 120);
     }
     const Pipe pipe;
-    EXPECT_EQ(FileSink(pipe.ends[1]).window_size().rows, 25);
-    EXPECT_EQ(FileSink(pipe.ends[1]).window_size().columns, 80);
+    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().rows, WindowSize{}.rows);
+    EXPECT_EQ(file_sink(pipe.ends[1])->window_size().columns, WindowSize{}.columns);
 }
 
 // On Windows -?, /?, /h and /help ask for the help as -h and --help do, the
@@ -850,6 +853,67 @@ TEST(WindowsCommandLine, ALoneSurrogateInAnArgumentIsShownAsUPlusFffd) {
     }
 }
 
+int fake_split_without_memory(int*, wchar_t***, wchar_t***, int, CRuntimeStartUp*) { return -1; }
+
+// Where the C runtime has no memory to split the command line, the program
+// ends as for any allocation that fails.
+TEST(WindowsCommandLine, NoMemoryToSplitItEndsTheProgramWithStatus1) {
+    EXPECT_EXIT(
+        {
+            const Replaced<decltype(WindowsCalls::split_command_line)> split(windows_calls().split_command_line,
+                                                                             fake_split_without_memory);
+            program_arguments(0, nullptr);
+        },
+        ::testing::ExitedWithCode(1), out_of_memory.substr(0, out_of_memory.size() - 1));
+}
+
+// The system's own tables tell which characters a refused argument shows
+// as typed: a code point that Unicode has not assigned is escaped, as on
+// POSIX; letters of every script, symbols, U+FFFD, private-use characters
+// and an emoji beyond U+FFFF stand.
+TEST(WindowsCharacters, TheSystemsTablesEscapeWhatTheyDoNotDefine) {
+    const struct {
+        std::string typed;
+        std::string shown;
+    } cases[] = {
+        {"--a\u0378z", "--a\\xcd\\xb8z"},
+        {"\u00e9\u042f\u65e5\u672c\u0628\u0915\ud55c\u10d0", "\u00e9\u042f\u65e5\u672c\u0628\u0915\ud55c\u10d0"},
+        {"\u2600\u20ac\ufffd\ue000\uf8ff", "\u2600\u20ac\ufffd\ue000\uf8ff"},
+        {"\U0001F600", "\U0001F600"},
+    };
+    const CharacterSet set = argument_character_set();
+    for (const auto& c : cases) EXPECT_EQ(quoted_for_a_terminal(c.typed, set), c.shown) << c.shown;
+}
+
+// The fake tables below: CT_CTYPE1 gives U+00E9 no type and cannot tell
+// U+0101's; the ICU, where there is one, calls U+E1000 unassigned.
+BOOL WINAPI fake_string_type(DWORD, LPCWCH unit, int, LPWORD type) {
+    if (*unit == L'\u0101') return FALSE;
+    *type = *unit == L'\u00e9' ? 0 : C1_ALPHA | C1_DEFINED;
+    return TRUE;
+}
+std::int8_t fake_category(std::int32_t character) { return character == 0xE1000 ? 0 : 5; }
+CharacterCategoryCall fake_icu() { return fake_category; }
+CharacterCategoryCall no_icu() { return nullptr; }
+
+// A unit that the tables give no type is escaped, and one whose type they
+// cannot tell stands; a character beyond U+FFFF is escaped where the
+// system's ICU calls it unassigned, and stands where there is no ICU.
+TEST(WindowsCharacters, WhatTheTablesDoNotDefineIsEscapedAndWhatTheyCannotTellStands) {
+    const Replaced<decltype(WindowsCalls::get_string_type)> types(windows_calls().get_string_type, fake_string_type);
+    const struct {
+        CharacterCategoryCall (*icu)();
+        std::string shown;
+    } cases[] = {
+        {fake_icu, "a\\xc3\\xa9\u0101\\xf3\\xa1\\x80\\x80\U0001F600"},
+        {no_icu, "a\\xc3\\xa9\u0101\U000E1000\U0001F600"},
+    };
+    for (const auto& c : cases) {
+        const Replaced<decltype(WindowsCalls::character_category)> icu(windows_calls().character_category, c.icu);
+        EXPECT_EQ(quoted_for_a_terminal("a\u00e9\u0101\U000E1000\U0001F600", argument_character_set()), c.shown);
+    }
+}
+
 // The local date that the fake clock below gives.
 SYSTEMTIME fake_now{};
 
@@ -878,10 +942,10 @@ TEST(WindowsClock, TodayIsTheLocalDateAtEveryEdgeOfTheCalendar) {
 TEST(WindowsScreen, NeitherTheNulDeviceNorAPipeIsAScreen) {
     const int nul = ::_open("NUL", _O_WRONLY);
     ASSERT_GE(nul, 0);
-    EXPECT_FALSE(FileSink(nul).is_screen());  // though msvcrt's isatty says it is a terminal
+    EXPECT_FALSE(file_sink(nul)->is_screen());  // though msvcrt's isatty says it is a terminal
     ::_close(nul);
     const Pipe pipe;
-    EXPECT_FALSE(FileSink(pipe.ends[1]).is_screen());
+    EXPECT_FALSE(file_sink(pipe.ends[1])->is_screen());
 }
 
 // A screen buffer of the console's, of this object's own (so that what a
@@ -959,9 +1023,9 @@ TEST(WindowsConsole, IsAScreenThatClearsItsWindowAndKeepsTheRowsAbove) {
     ASSERT_TRUE(::SetConsoleTextAttribute(console.handle(), colours));
     ASSERT_TRUE(::SetConsoleCursorPosition(console.handle(), {5, static_cast<SHORT>(top + 3)}));
 
-    FileSink screen(console.fd());
-    EXPECT_TRUE(screen.is_screen());
-    EXPECT_FALSE(screen.clear_screen().has_value());
+    const auto screen = file_sink(console.fd());
+    EXPECT_TRUE(screen->is_screen());
+    EXPECT_FALSE(screen->clear_screen().has_value());
     const CONSOLE_SCREEN_BUFFER_INFO cleared = console.info();
     EXPECT_EQ(cleared.srWindow.Top, top);
     EXPECT_EQ(cleared.dwCursorPosition.X, 0);
@@ -983,8 +1047,8 @@ TEST(WindowsConsole, IsAScreenThatClearsItsWindowAndKeepsTheRowsAbove) {
     EXPECT_EQ(first_cell_unlike(attributes, old_colours, width, 0, top), "none") << "above the window";
     EXPECT_EQ(first_cell_unlike(characters, L' ', width, top, rows), "none") << "in the window or below it";
     EXPECT_EQ(first_cell_unlike(attributes, colours, width, top, rows), "none") << "in the window or below it";
-    EXPECT_FALSE(screen.write_all(" Enter choice:").has_value());
-    EXPECT_EQ(console.cells({0, top}, 15), L" Enter choice: ");
+    EXPECT_FALSE(screen->write_all("the next text").has_value());
+    EXPECT_EQ(console.cells({0, top}, 14), L"the next text ");
 }
 
 // What is written reaches the console as the characters it stands for,
@@ -992,11 +1056,11 @@ TEST(WindowsConsole, IsAScreenThatClearsItsWindowAndKeepsTheRowsAbove) {
 // writes among them.
 TEST(WindowsConsole, WrittenCharactersReachItWhole) {
     const ConsoleOutput console;
-    FileSink screen(console.fd());
-    EXPECT_FALSE(screen.clear_screen().has_value());
+    const auto screen = file_sink(console.fd());
+    EXPECT_FALSE(screen->clear_screen().has_value());
     for (const std::string_view part :
          {"--h\xc3\xa9llo --\xc3\x83\xc2\xa9 \xe2\x82", "\xac --\xc3\xbc\xf0\x9f", "\x98\x80."}) {
-        EXPECT_FALSE(screen.write_all(part).has_value());
+        EXPECT_FALSE(screen->write_all(part).has_value());
     }
     const std::wstring shown = L"--h\u00e9llo --\u00c3\u00a9 \u20ac --\u00fc\U0001F600.";
     EXPECT_EQ(console.cells({0, 0}, static_cast<DWORD>(shown.size())), shown);
@@ -1083,7 +1147,7 @@ TEST(WindowsConsole, EachTypedCharacterIsOneChoiceAndNoOtherScriptsDigitIsADigit
         StringSink output;
         StringSink errors;
         console.type(c.typed + L"\x1a\r");
-        EXPECT_EQ(run_program({}, input, output, errors, [] { return date(1997, 3, 15); }), c.status);
+        EXPECT_EQ(run_command_line({}, input, output, errors, [] { return date(1997, 3, 15); }), c.status);
         EXPECT_EQ(output.text(), c.output);
         EXPECT_EQ(errors.text(), "");
     }

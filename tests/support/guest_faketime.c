@@ -47,7 +47,7 @@ static int64_t still_seconds;
 /* Reads a relative FAKETIME ("+N", "-N", "+40000y": a sign, decimal digits
  * and an optional y) into *seconds; returns whether it is one that fits. */
 static bool read_offset(const char* text, int64_t* seconds) {
-    static const int64_t year_seconds = 365 * 86400;
+    static const int64_t year_seconds = INT64_C(365) * 86400;
     char* unit;
     long long count;
     if (*text != '+' && *text != '-') return false;

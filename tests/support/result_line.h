@@ -54,6 +54,11 @@ inline std::string printed(PrintResult print, const BirthEntry& birth, std::chro
     return output.text();
 }
 
+// The table of each key's lines, A to I: every row's print function writes
+// exactly the row's line. Its one test is in support/result_line_test.cpp;
+// each key's own file holds its rows.
+class KeyPrints : public ::testing::TestWithParam<PrintCase> {};
+
 // A case's name: the birth date and the day measured on, as
 // "Born_1960_01_20_on_1997_03_15".
 inline std::string case_name(const ::testing::TestParamInfo<PrintCase>& param) {

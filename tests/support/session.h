@@ -18,18 +18,20 @@
 
 namespace agecalc::testing {
 
-inline constexpr std::string_view cls = "[CLS]";
-inline const std::string C = std::string(cls);
+// What a clear of the session's screen leaves in the text written on it.
+inline const std::string clear_mark = "[CLS]";
 
 // The session's screen is a terminal, so the program ends the quit text's line before it exits.
 inline const std::string quit_on_screen = quit + "\n";
 
 // What a day, month or year answer that passes writes around itself, on a screen.
-inline const std::string day_passed = day_prompt + C + C;
-inline const std::string month_passed = month_prompt + "\n" + C + C;
-inline const std::string year_passed = year_prompt + "\n" + C + C;
+inline const std::string day_passed = day_prompt + clear_mark + clear_mark;
+inline const std::string month_passed = month_prompt + "\n" + clear_mark + clear_mark;
+inline const std::string year_passed = year_prompt + "\n" + clear_mark + clear_mark;
 // A year above `bound`, refused on a screen.
-inline std::string year_above(int bound) { return year_prompt + "\n" + C + year_range + std::to_string(bound); }
+inline std::string year_above(int bound) {
+    return year_prompt + "\n" + clear_mark + year_range + std::to_string(bound);
+}
 
 struct SessionResult {
     std::string output;
@@ -65,10 +67,10 @@ inline Word typed_word(std::string_view typed) {
 
 inline SessionResult run_session(std::string_view typed, Calendar calendar) {
     StringSource input(typed);
-    StringSink output{std::string(cls)};
+    StringSink output{clear_mark};
     StringSink errors;
     Console console(input, output, errors, std::move(calendar));
-    const int status = run_agecalc(console);
+    const int status = run_menu_session(console);
     return {output.text(), status, errors.text()};
 }
 
@@ -92,7 +94,7 @@ inline ProgramRun run_with(const std::vector<std::string_view>& arguments, std::
     StringSource input("q");
     StringSink output(std::nullopt, output_fails_after);
     StringSink errors;
-    const int status = run_program(
+    const int status = run_command_line(
         arguments, input, output, errors, [] { return date(1997, 3, 15); }, character_set);
     return {output.text(), errors.text(), status};
 }
@@ -101,9 +103,9 @@ inline ProgramRun run_with(const std::vector<std::string_view>& arguments, std::
 // session that runs one calculation and quits.
 inline std::string result_of(const std::string& output) {
     const std::size_t next_menu = output.rfind(menu);
-    const std::size_t start = output.rfind(cls, next_menu);
+    const std::size_t start = output.rfind(clear_mark, next_menu);
     if (next_menu == std::string::npos || start == std::string::npos) return "<no result>";
-    return output.substr(start + cls.size(), next_menu - start - cls.size());
+    return output.substr(start + clear_mark.size(), next_menu - start - clear_mark.size());
 }
 
 }  // namespace agecalc::testing

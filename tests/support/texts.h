@@ -80,41 +80,45 @@ inline const std::string help_start =
     "Tells you your age from your date of birth. A menu offers nine calculations:\n"
     "your age in years, in years and months, in years, months and days, and in\n"
     "days, today or on New Year's Eve 1997, and the weekday you were born on.\n"
-    "It asks for the day, the month and the last two digits of the year of birth.\n"
+    "It asks for your date of birth, or the parts of it that a calculation needs,\n"
+    "the year as its years after 1900 (60 for 1960, 105 for 2005).\n"
     "\n";
 inline const std::string help_on_posix = help_start +
                                          "  -h, --help     show this help and exit\n"
                                          "      --version  show the version and exit\n"
+                                         "      --         end the options (no argument may follow)\n"
                                          "\n"
                                          "With no option the menu starts; Q quits.\n"
                                          "The manual page agecalc(1) has the rest.\n";
 inline const std::string help_on_windows = help_start +
                                            "  -h, --help, -?, /?, /h, /help  show this help and exit\n"
                                            "      --version                  show the version and exit\n"
+                                           "      --                         end the options (no argument may follow)\n"
                                            "\n"
                                            "With no option the menu starts; Q quits.\n"
                                            "README.txt, beside agecalc.exe, has the rest.\n";
+// A line of the program's own on the standard error: "agecalc: ", `text` and a line end.
+inline std::string program_line(std::string_view text) { return "agecalc: " + std::string(text) + "\n"; }
+
 // What a refused argument, shown as `shown`, is told with: one that is no
 // option, and one after an option.
-inline std::string unrecognized_argument(std::string_view shown) {
-    return "agecalc: unrecognized argument '" + std::string(shown) + "'\nTry 'agecalc --help' for more information.\n";
+inline std::string refusal(std::string_view why, std::string_view shown) {
+    return program_line(std::string(why) + " '" + std::string(shown) + "'") +
+           "Try 'agecalc --help' for more information.\n";
 }
-inline std::string extra_argument(std::string_view shown) {
-    return "agecalc: extra argument '" + std::string(shown) + "'\nTry 'agecalc --help' for more information.\n";
-}
+inline std::string unrecognized_argument(std::string_view shown) { return refusal("unrecognized argument", shown); }
+inline std::string extra_argument(std::string_view shown) { return refusal("extra argument", shown); }
 
 // The lines that tell of a failure that ended the session, for the system's `reason`.
-inline std::string write_error(std::string_view reason) {
-    return "agecalc: write error: " + std::string(reason) + "\n";
-}
-inline std::string read_error(std::string_view reason) { return "agecalc: read error: " + std::string(reason) + "\n"; }
+inline std::string write_error(std::string_view reason) { return program_line("write error: " + std::string(reason)); }
+inline std::string read_error(std::string_view reason) { return program_line("read error: " + std::string(reason)); }
 inline std::string unreadable_clock(std::string_view reason) {
-    return "agecalc: cannot read the clock: " + std::string(reason) + "\n";
+    return program_line("cannot read the clock: " + std::string(reason));
 }
-inline const std::string out_of_memory = "agecalc: out of memory\n";
+inline const std::string out_of_memory = program_line("out of memory");
 // For a clock whose date, shown as `date`, is before 1900.
 inline std::string clock_before_1900(std::string_view date) {
-    return "agecalc: cannot use the clock: its date " + std::string(date) + " is before 1900\n";
+    return program_line("cannot use the clock: its date " + std::string(date) + " is before 1900");
 }
 
 }  // namespace agecalc::testing

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/texts.h"
 #include "text/screen_rows.h"
 
 namespace agecalc::testing {
@@ -20,8 +21,8 @@ TEST(ExtentOf, CountsRowsAsATerminalWrapsThem) {
         {"nothing", "", 80, -1, 0, true},
         {"line ends alone", "\n\n\n", 80, -1, 3, true},
         {"blanks show nothing", "  \n ", 80, -1, 1, false},
-        {"a result line", "\n\n You are 4587 day(s) old.\n", 80, 2, 3, true},
-        {"a message", "\n\n Chois; A, B", 80, 2, 2, false},
+        {"a result line", days_today_line(4587), 80, 2, 3, true},
+        {"a message", wrong_choice, 80, 2, 2, false},
         {"a line as wide as the window", std::string(8, 'x') + "\nx", 8, 0, 1, false},
         {"the cursor after the last column", std::string(8, 'x'), 8, 0, 0, false},
         {"one character more wraps", std::string(9, 'x') + "\n", 8, 0, 2, true},

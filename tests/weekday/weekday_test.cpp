@@ -3,11 +3,9 @@
 // typed, the month's name and the year.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <string_view>
+#include <string>
 
-#include "day_count/day_count.h"
-#include "support/memory_streams.h"
+#include "ages_new_years_eve/ages_new_years_eve.h"
 #include "support/result_line.h"
 #include "support/texts.h"
 #include "weekday/weekday.h"
@@ -15,18 +13,11 @@
 namespace agecalc::testing {
 namespace {
 
-class Weekday : public ::testing::TestWithParam<PrintCase> {};
-
-TEST_P(Weekday, PrintsExactlyThisLine) {
-    const PrintCase& c = GetParam();
-    EXPECT_EQ(printed(c.print, c.birth, c.day), c.line);
-}
-
 const auto eve = new_years_eve_1997;
 const std::string sixty_four_byte_15 = std::string(62, '0') + "15";
 
 INSTANTIATE_TEST_SUITE_P(
-    I, Weekday,
+    I, KeyPrints,
     ::testing::Values(PrintCase{weekday_of_birth, born(31, 12, 97), eve, weekday_line("Wednesday 31 December 1997")},
                       PrintCase{weekday_of_birth, born(2, 1, 97), eve, weekday_line("Thursday, 2 Janury 1997")},
                       PrintCase{weekday_of_birth, born(7, 1, 97), eve, weekday_line("Tuesday 7 Janury 1997")},
@@ -39,29 +30,17 @@ INSTANTIATE_TEST_SUITE_P(
                       PrintCase{weekday_of_birth, born(31, 1, 4), eve, weekday_line("Sunday 31 Janury 1904")},
                       PrintCase{weekday_of_birth, born(31, 12, 0), eve, weekday_line("Monday 31 December 1900")},
                       PrintCase{weekday_of_birth, born(1, 1, 0), eve, weekday_line("Monday 1 Janury 1900")},
+                      // The months that no row above names: with those, every weekday's and month's name is printed.
+                      PrintCase{weekday_of_birth, born(15, 4, 60), eve, weekday_line("Friday 15 April 1960")},
+                      PrintCase{weekday_of_birth, born(1, 5, 97), eve, weekday_line("Thursday, 1 May 1997")},
+                      PrintCase{weekday_of_birth, born(30, 6, 80), eve, weekday_line("Monday 30 June 1980")},
+                      PrintCase{weekday_of_birth, born(31, 8, 97), eve, weekday_line("Sunday 31 August 1997")},
+                      PrintCase{weekday_of_birth, born(9, 9, 41), eve, weekday_line("Tuesday 9 September 1941")},
+                      PrintCase{weekday_of_birth, born(10, 10, 10), eve, weekday_line("Monday 10 October 1910")},
                       // The day as the dialogue kept it: the first 64 bytes of what was typed.
                       PrintCase{weekday_of_birth, born(15, 7, 65, sixty_four_byte_15), eve,
                                 weekday_line("Thursday, " + sixty_four_byte_15 + " July 1965")}),
     case_name);
-
-// A value that is no weekday or no month has an empty name, which is still a
-// text (its bytes begin somewhere, as a copy of them needs), and which the
-// line writes as it writes every other: as nothing.
-TEST(WeekdayAndMonthNames, OfAValueThatIsNoneAreEmptyTexts) {
-    using std::chrono::month, std::chrono::weekday;
-    for (const std::string_view name : {weekday_name(weekday{8}), weekday_name(weekday{255}), month_name(month{0}),
-                                        month_name(month{13}), month_name(month{255})}) {
-        EXPECT_TRUE(name.empty());
-        EXPECT_NE(name.data(), nullptr);
-    }
-    StringSource input("");
-    StringSink output;
-    StringSink errors;
-    Console console(input, output, errors, [] { return date(1997, 3, 15); });
-    console.print("[", weekday_name(weekday{8}), month_name(month{13}), "]");
-    console.flush();
-    EXPECT_EQ(output.text(), "[]");
-}
 
 }  // namespace
 }  // namespace agecalc::testing
