@@ -200,7 +200,8 @@ def _where(frame):
 
 
 def _deadline_passed(signal_number, frame):
-    raise Failure(f"no end within the script's own deadline of {DEADLINE_SECONDS} s; it was waiting at {_where(frame)}")
+    raise Failure(f"the scenario hung: no end within its own deadline of {DEADLINE_SECONDS} s; "
+                  f"it was waiting at {_where(frame)}")
 
 
 def _ended_from_outside(signal_number, frame):
