@@ -64,6 +64,9 @@ class LeavesNothingOfThePrefix(unittest.TestCase):
 
     def test_only_processes_started_before_a_moment_count(self):
         before = self.wine_process()
+        # Start times are counted in clock ticks (10 ms): the moment falls a
+        # few ticks after the one process and before the other.
+        time.sleep(0.05)
         moment = wine_server.ticks_now()
         time.sleep(0.05)
         self.wine_process()
