@@ -4,8 +4,8 @@
 Usage: pipe_test.py AGECALC SCENARIO [RUNNER...]
 
 RUNNER is a command that runs the program, such as wine for a Windows
-build; time limits are then ten times as long, since each start of the
-program costs more. Exits 0 on success, 1 on failure and 77 (skipped) when
+build; the time after which a run counts as hung is then ten times as long,
+since each start of the program costs more. Exits 0 on success, 1 on failure and 77 (skipped) when
 a tool that the scenario needs is not installed.
 """
 import fcntl
@@ -23,7 +23,8 @@ import time
 
 import scenarios
 import texts
-from scenarios import Failure, Skipped, end_group, named_scenarios, run_named_scenario, start
+from scenarios import (HANG_SECONDS, Failure, Skipped, end_group, expect_started, named_scenarios, run_named_scenario,
+                       start)
 
 # One session that visits every key, every kind of message and the day/month loop.
 LONG_SESSION = (b"x a 15 3 60 b 20 1 60 c 16 3 60 d 10 6 85 e 98 60 f 13 6 60 "
@@ -31,11 +32,7 @@ LONG_SESSION = (b"x a 15 3 60 b 20 1 60 c 16 3 60 d 10 6 85 e 98 60 f 13 6 60 "
 QUIT_TEXT = texts.QUIT
 MENU_END = texts.MENU_END
 ESCAPE = b"\x1b"
-SLOWER = 10 if len(sys.argv) > 3 else 1  # under an emulator
-
-
-def run(program, typed, timeout=1.0, **options):
-    return scenarios.run(program, typed, timeout * SLOWER, **options)
+run = scenarios.run
 
 
 def expect(condition, message):
@@ -89,8 +86,8 @@ def scenario_input_cut_after_every_byte(program):
         typed = LONG_SESSION[:cut]
         try:
             result = run(program, typed)
-        except subprocess.TimeoutExpired:
-            raise Failure(f"no end in time for the input cut after {cut} bytes: {typed!r}")
+        except Failure as hang:
+            raise Failure(f"the input cut after {cut} bytes ({typed!r}): {hang}")
         # The end of input is no error: nothing on standard error, whichever the status.
         what = f"the input cut after {cut} bytes ({typed!r})"
         expect_outcome(result, expected_status(result.stdout), b"", what)
@@ -107,18 +104,24 @@ class Output:
     def __init__(self, process):
         self.process = process
         self.unread = b""
+        self.seen_any = False
 
-    def read_until(self, text, deadline=5.0):
-        """Waits until `text` has arrived and takes everything up to its end; fails on a deadline."""
-        end = time.monotonic() + deadline * SLOWER
+    def read_until(self, text):
+        """Waits until `text` has arrived and takes everything up to its end;
+        fails, saying the program hung, when it has not come in time."""
+        end = time.monotonic() + HANG_SECONDS
         while text not in self.unread:
             left = end - time.monotonic()
             if left <= 0 or not select.select([self.process.stdout], [], [], left)[0]:
-                raise Failure(f"waited in vain for {text!r}; last seen: {self.unread[-200:]!r}")
+                raise Failure(f"the program hung: no {text!r} within {HANG_SECONDS} s; "
+                              f"last seen: {self.unread[-200:]!r}")
             chunk = os.read(self.process.stdout.fileno(), 65536)
             if not chunk:
                 errors = self.process.stderr.read() if self.process.stderr else b""
+                if not self.seen_any:
+                    expect_started(self.process.wait(timeout=HANG_SECONDS), b"", errors)
                 raise Failure(f"output ended before {text!r}; standard error: {errors!r}")
+            self.seen_any = True
             self.unread += chunk
         self.unread = self.unread[self.unread.index(text) + len(text):]
 
@@ -136,7 +139,7 @@ def scenario_driver_sees_every_prompt(program):
                 process.stdin.write(answer)
                 process.stdin.flush()
         process.stdin.close()
-        status, errors = process.wait(timeout=5 * SLOWER), process.stderr.read()
+        status, errors = process.wait(timeout=HANG_SECONDS), process.stderr.read()
         expect(errors == b"", f"the driven session said {errors!r} (status {status})")
         expect(status == 0, f"the driven session ended with status {status}")
     finally:
@@ -200,9 +203,9 @@ def expect_refused(program, arguments, refused, refusal=texts.unrecognized_argum
     expect(result.stdout == b"", f"{arguments}: nothing on standard output, got {result.stdout[:60]!r}")
 
 
-def shell(command, program, typed=b"", timeout=2.0, **options):
+def shell(command, program, typed=b"", **options):
     """Runs a shell command in which "$@" is the program."""
-    return run(["sh", "-c", command, "sh", *program], typed, timeout, **options)
+    return run(["sh", "-c", command, "sh", *program], typed, **options)
 
 
 def ignore_sigpipe():
@@ -244,13 +247,13 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
 
     typist = threading.Thread(target=type_endlessly, daemon=True)
     typist.start()
-    process.stdout.read(100)
+    output = process.stdout.read(100)
     process.stdout.close()
     try:
-        status = process.wait(timeout=5 * SLOWER)
+        status = process.wait(timeout=HANG_SECONDS)
     except subprocess.TimeoutExpired:
         end_group(process)
-        raise Failure("the program went on writing to a pipe that nobody reads")
+        raise Failure(f"the program hung: it went on writing, for {HANG_SECONDS} s, to a pipe that nobody reads")
     # The typist meets the closed pipe and ends; its input pipe is closed here,
     # what it still holds dropped, so that nothing is left to flush into a
     # closed pipe when the script ends (which Python 3.14 may then abort on).
@@ -259,7 +262,9 @@ def run_with_reader_that_leaves(program, sigpipe_ignored):
         process.stdin.close()
     except BrokenPipeError:
         pass
-    return status, process.stderr.read()
+    errors = process.stderr.read()
+    expect_started(status, output, errors)
+    return status, errors
 
 
 # A disk that fills in the middle of a write, in a mount namespace of its
@@ -295,21 +300,21 @@ SMALL_DISK_NOT_MADE = 125
 
 def can_mount_a_small_disk():
     return shutil.which("unshare") is not None and scenarios.run(
-        ["unshare", "--mount", "--propagation", "unchanged", "true"], b"", 10).returncode == 0
+        ["unshare", "--mount", "--propagation", "unchanged", "true"], b"").returncode == 0
 
 
 def scenario_disk_fills_midway(program):
     """Writing a long session to an 8 KiB filesystem: the first write of 64
     KiB fits only in part, and the next one finds the disk full."""
     typed = b"h 10 6 85\n" * 20000 + b"q"
-    whole = run(program, typed, timeout=10).stdout
+    whole = run(program, typed).stdout
     with tempfile.TemporaryDirectory() as work:
         disk, saved, typed_path = (os.path.join(work, name) for name in ("disk", "saved", "typed"))
         os.mkdir(disk)
         with open(typed_path, "wb") as typed_file:
             typed_file.write(typed)
         result = run(["unshare", "--mount", "--propagation", "unchanged", "sh", "-c", SMALL_DISK_SCRIPT,
-                      "sh", disk, saved, typed_path, *program], b"", timeout=10)
+                      "sh", disk, saved, typed_path, *program], b"")
         if result.returncode == SMALL_DISK_NOT_PRIVATE:
             raise Skipped("the test's folder lies in a chroot whose / is no mount, on a mount shared "
                           "outside it, where a small disk would be seen outside the test")
@@ -395,7 +400,7 @@ def make_non_blocking(fd):
 def scenario_non_blocking_pipes(program):
     # A slow reader of a non-blocking output pipe still gets every byte.
     typed = b"".join(b"h %d %d %d\n" % (day, month, year) for year in range(90) for month in (1, 6) for day in (3, 17))
-    wanted = run(program, typed + b"q", timeout=10).stdout
+    wanted = run(program, typed + b"q").stdout
     read_end, write_end = os.pipe()
     make_non_blocking(write_end)
     process = start(program, stdin=subprocess.PIPE, stdout=write_end, stderr=subprocess.PIPE)
@@ -407,7 +412,8 @@ def scenario_non_blocking_pipes(program):
         if len(received) % 65536 < 4096:
             time.sleep(0.01)
     os.close(read_end)
-    status, errors = process.wait(timeout=10 * SLOWER), process.stderr.read()
+    status, errors = process.wait(timeout=HANG_SECONDS), process.stderr.read()
+    expect_started(status, received, errors)
     expect(status == 0 and errors == b"", f"non-blocking output: status {status}, said {errors!r}")
     expect(received == wanted, f"non-blocking output: {len(received)} of {len(wanted)} bytes arrived")
     # An empty non-blocking input pipe is waited on until a slow writer writes.
@@ -418,7 +424,8 @@ def scenario_non_blocking_pipes(program):
     time.sleep(0.2)
     os.write(write_end, b"h 10 6 85 q")
     os.close(write_end)
-    output, errors = process.communicate(timeout=5 * SLOWER)
+    output, errors = process.communicate(timeout=HANG_SECONDS)
+    expect_started(process.returncode, output, errors)
     expect(process.returncode == 0 and errors == b"", f"non-blocking input: status {process.returncode}, {errors!r}")
     expect(texts.days_on_eve_line(4587) in output and output.endswith(QUIT_TEXT), "non-blocking input: no result")
 
@@ -454,7 +461,7 @@ def peak_memory_kib(program, chunks, last=None):
         process.stdin.close()
     except BrokenPipeError:
         pass
-    status = process.wait(timeout=10)
+    status = process.wait(timeout=HANG_SECONDS)
     with errors:
         errors.seek(0)
         return status, peak, errors.read()
@@ -606,31 +613,37 @@ def scenario_today_is_the_local_date(program):
         cases.append(("UTC", 971890920000, b"d 31 12 30867 q", DAYS_OLD_0))
         ended.append((971891006400, UNREADABLE_CLOCK))
     for zone, clock, typed, wanted in cases:
-        result = run(scenarios.with_clock(clock, program), typed, 5, env={**os.environ, "TZ": zone})
+        result = run(scenarios.with_clock(clock, program), typed, env={**os.environ, "TZ": zone})
         expect_outcome(result, 0, b"", f"{zone} at {clock}")
         expect(wanted in result.stdout, f"{zone} at {clock}, typed {typed!r}: no {wanted!r} in the output")
     for clock, errors in ended:
-        result = run(scenarios.with_clock(clock, program), H_THEN_D, 5, env={**os.environ, "TZ": "UTC"})
+        result = run(scenarios.with_clock(clock, program), H_THEN_D, env={**os.environ, "TZ": "UTC"})
         expect_session_ended_by_the_clock(result, errors, f"today at {clock}")
 
 
+# Seconds from the start of the session to the midnight that ends 1997: the
+# program has all of them to answer the first calculation, however busy the machine.
+BEFORE_MIDNIGHT = 20
+NEW_YEAR_1998 = 883612800
+
+
 def scenario_today_is_read_for_each_calculation(program):
-    """Each calculation for today reads the clock again: one typed four
-    seconds before the midnight that ends 1997 and one typed two seconds
+    """Each calculation for today reads the clock again: one typed at the
+    start, before the midnight that ends 1997, and one typed two seconds
     after it count their days to two different todays."""
     started = time.monotonic()
-    process = start(scenarios.with_clock(883612796, program), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                    stderr=subprocess.PIPE, env={**os.environ, "TZ": "UTC"})  # 1997-12-31 23:59:56 UTC
+    process = start(scenarios.with_clock(NEW_YEAR_1998 - BEFORE_MIDNIGHT, program), stdin=subprocess.PIPE,
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, env={**os.environ, "TZ": "UTC"})
     output = Output(process)
     try:
         process.stdin.write(b"d 1 1 97\n")
         process.stdin.flush()
         output.read_until(texts.days_today_line(364))
-        time.sleep(max(0.0, started + 6 - time.monotonic()))
+        time.sleep(max(0.0, started + BEFORE_MIDNIGHT + 2 - time.monotonic()))
         process.stdin.write(b"d 1 1 97\nq\n")
         process.stdin.close()
         output.read_until(texts.days_today_line(365))
-        status, errors = process.wait(timeout=5 * SLOWER), process.stderr.read()
+        status, errors = process.wait(timeout=HANG_SECONDS), process.stderr.read()
         expect_outcome(subprocess.CompletedProcess(program, status, b"", errors), 0, b"", "a session across midnight")
     finally:
         end_group(process)
@@ -643,7 +656,7 @@ def scenario_clock_that_cannot_be_read(program):
     # Three thousand million years on, the year overflows an int; forty
     # thousand years on, it is past the last one a calendar date holds.
     for offset in ("+3000000000y", "+40000y"):
-        result = run(scenarios.with_clock(offset, program), H_THEN_D, timeout=5)
+        result = run(scenarios.with_clock(offset, program), H_THEN_D)
         expect_session_ended_by_the_clock(result, UNREADABLE_CLOCK, f"today {offset} from now")
 
 

@@ -3,8 +3,13 @@
 Every program a scenario starts runs in a process group of its own, which is
 ended when the scenario ends, however it ends (a signal that ends the script,
 such as `timeout` sends, included): no `yes`, `sh`, `timeout` or agecalc
-outlives the test. A scenario has a deadline of its own, below the
-test runner's, so that a hang is reported with the line it hung at.
+outlives the test, nor what libfaketime left in /dev/shm for one of them.
+
+Every time limit only tells a hang: a program that does not finish within
+HANG_SECONDS, ten times as long under an emulator, has hung, and the failure
+says so. A scenario as a whole has a deadline too, below the test runner's
+(AGECALC_TIME_LIMIT, set by the build's tests), so that a hang that no
+limit of its own catches is reported with the line it hung at.
 """
 import os
 import signal
@@ -17,12 +22,34 @@ import traceback
 import wine_start
 
 SKIPPED = 77
-# Below the time limit that ctest gives each end-to-end test (120 s).
-DEADLINE_SECONDS = 100
+# A command runs the program when it names an emulator before it (wine, qemu).
+EMULATED = len(sys.argv) > 3
+# Far beyond what any run takes on a busy machine: only a hang reaches it.
+HANG_SECONDS = 30 * (10 if EMULATED else 1)
+# The scenario's own deadline: a tenth below the test runner's time limit.
+DEADLINE_SECONDS = int(os.environ.get("AGECALC_TIME_LIMIT", 10 * HANG_SECONDS)) * 9 // 10
 
 
 class Failure(Exception):
     """A check that did not hold; its text says what was expected."""
+
+
+def hung(what, seconds=HANG_SECONDS):
+    """The failure of `what` (a command, a window) that has not finished within `seconds`."""
+    return Failure(f"{what} hung: it did not finish within {seconds:g} s")
+
+
+class WineCouldNotStart(Failure):
+    """Wine could not start the program (wine_start tells): no fault of the
+    program. The scenario is run again, once."""
+
+
+def expect_started(status, output, errors):
+    """Fails with WineCouldNotStart where a start of the program that ended
+    with `status`, having written `output` and `errors` (bytes), is wine
+    failing to start it."""
+    if wine_start.wine_could_not_start(status, output, errors):
+        raise WineCouldNotStart(f"wine could not start the program; it said {errors.decode(errors='replace')!r}")
 
 
 class Skipped(Exception):
@@ -50,10 +77,65 @@ def with_clock(clock, command):
     /dev/shm in the first process it is loaded into, and removes it when that
     process ends, which a launcher that runs another program in its place
     (wine's, qemu's) never does: here that first process is `timeout`, which
-    ends after the command."""
+    ends after the command. Killed, it leaves them: end_group removes them.
+    Before it starts, what a dead process of the same id left is removed,
+    where libfaketime would fail on it ("shm_open failed: File exists")."""
     faketime = f"{clock - int(time.time()):+d}" if isinstance(clock, int) else clock
-    return ["env", f"LD_PRELOAD={LIBFAKETIME}", f"FAKETIME={faketime}", "FAKETIME_DISABLE_SHM=1",
+    stale = " ".join(f"{SHM}/{name.replace('PID', '$$')}" for name in FAKETIME_SHM_NAMES)
+    return ["sh", "-c", f'rm -f {stale}; exec "$@"', "sh",
+            "env", f"LD_PRELOAD={LIBFAKETIME}", f"FAKETIME={faketime}", "FAKETIME_DISABLE_SHM=1",
             "timeout", "--foreground", str(DEADLINE_SECONDS), *command]
+
+
+SHM = "/dev/shm"
+# What libfaketime (Debian 12) makes in /dev/shm for the process, of id PID,
+# in which it is loaded first.
+FAKETIME_SHM_NAMES = ("faketime_shm_PID", "sem.faketime_sem_PID")
+
+
+def remove_faketime_leftovers(pids):
+    """Removes what libfaketime left in /dev/shm for the processes `pids`
+    (the test's own, which have ended)."""
+    for pid in pids:
+        for name in FAKETIME_SHM_NAMES:
+            try:
+                os.unlink(os.path.join(SHM, name.replace("PID", str(pid))))
+            except FileNotFoundError:
+                pass
+
+
+def group_members(group):
+    """The ids of the processes in the process group `group`."""
+    members = set()
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                # The group is the third field after the name, which is in parentheses.
+                if int(stat.read().rsplit(")", 1)[1].split()[2]) == group:
+                    members.add(int(entry))
+        except (OSError, IndexError, ValueError):
+            pass  # ended meanwhile
+    return members
+
+
+def _kill_group(leader):
+    """Kills every process of the group that `leader` leads."""
+    try:
+        os.killpg(leader, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
+
+
+def end_group_of(leader):
+    """Ends every process of the group that `leader` (a running process, not
+    a child of this script: it is waited for by looking) leads, and removes
+    what libfaketime left for them."""
+    members = group_members(leader) | {leader}
+    _kill_group(leader)
+    end = time.monotonic() + HANG_SECONDS
+    while group_members(leader) and time.monotonic() < end:
+        time.sleep(0.01)
+    remove_faketime_leftovers(members)
 
 
 _started = []
@@ -68,21 +150,30 @@ def start(command, **options):
 
 
 def end_group(process):
-    """Ends every process of the group that `process` leads, and waits for `process`."""
-    try:
-        os.killpg(process.pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    process.wait()
+    """Ends every process of the group that `process` leads, waits for
+    `process`, and removes what libfaketime left for them; once only, since
+    the ids of an ended group may be another process's soon after."""
+    if getattr(process, "ended", False):
+        return
+    process.ended = True
+    members = group_members(process.pid)
+    if process.returncode is None:
+        # Not waited for yet, so its id, and its group's, are still its own.
+        _kill_group(process.pid)
+        process.wait()
+    elif members:
+        # Waited for: only a member left running keeps the group's id its own.
+        _kill_group(process.pid)
+    remove_faketime_leftovers(members | {process.pid})
 
 
-def run(command, typed, timeout, **options):
+def run(command, typed, timeout=HANG_SECONDS, **options):
     """Runs `command` to its end with `typed` as its standard input and returns
-    a subprocess.CompletedProcess with what it wrote. Raises
-    subprocess.TimeoutExpired when it has not ended within `timeout` seconds.
-    Whatever the command started is ended with it. When wine could not start
-    the program (wine_start.py tells), the log says so, with wine's lines, and
-    the command runs once more: its second run is the result."""
+    a subprocess.CompletedProcess with what it wrote. Fails, saying it hung,
+    when it has not ended within `timeout` seconds. Whatever the command
+    started is ended with it. When wine could not start the program
+    (wine_start.py tells), the log says so, with wine's lines, and the
+    command runs once more: its second run is the result."""
     return wine_start.run_starting_again_once(lambda: _run_once(command, typed, timeout, **options), command,
                                               sys.stdout)
 
@@ -91,6 +182,8 @@ def _run_once(command, typed, timeout, **options):
     process = start(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, **options)
     try:
         output, errors = process.communicate(typed, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        raise hung(repr(command), timeout) from None
     finally:
         end_group(process)
     return subprocess.CompletedProcess(command, process.returncode, output, errors)
@@ -107,7 +200,8 @@ def _where(frame):
 
 
 def _deadline_passed(signal_number, frame):
-    raise Failure(f"no end within the script's own deadline of {DEADLINE_SECONDS} s; it was waiting at {_where(frame)}")
+    raise Failure(f"the scenario hung: no end within its own deadline of {DEADLINE_SECONDS} s; "
+                  f"it was waiting at {_where(frame)}")
 
 
 def _ended_from_outside(signal_number, frame):
@@ -137,7 +231,7 @@ def run_named_scenario(scenarios, missing_tool=lambda name: None):
         signal.signal(ending, _ended_from_outside)
     signal.alarm(DEADLINE_SECONDS)
     try:
-        scenarios[name](runner + [agecalc])
+        run_again_where_wine_could_not_start(scenarios[name], runner + [agecalc])
     except Skipped as reason:
         print(f"skipped {name}: {reason}")
         return SKIPPED
@@ -145,13 +239,25 @@ def run_named_scenario(scenarios, missing_tool=lambda name: None):
         print(f"FAILED {name}: {failure}")
         return 1
     except subprocess.TimeoutExpired as timeout:
-        print(f"FAILED {name}: {timeout}")
+        print(f"FAILED {name}: {hung(repr(timeout.cmd), timeout.timeout)}")
         return 1
     finally:
         signal.alarm(0)
         _end_everything_started()
     print(f"passed {name}")
     return 0
+
+
+def run_again_where_wine_could_not_start(scenario, program):
+    """Runs `scenario` on `program`; where it fails because wine could not
+    start the program, says so and runs it once more, after ending all that
+    it started."""
+    try:
+        scenario(program)
+    except WineCouldNotStart as failure:
+        print(f"{failure}; running the scenario again, once")
+        _end_everything_started()
+        scenario(program)
 
 
 def named_scenarios(namespace):

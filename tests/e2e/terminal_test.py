@@ -6,7 +6,7 @@ Usage: terminal_test.py AGECALC SCENARIO [RUNNER...]
 RUNNER is a command that runs the program, such as wine for a Windows
 build. Each scenario starts agecalc in a private tmux server, types as a person
 would, and checks the screen. Waiting is always by polling the screen with a
-deadline. Exits 0 on success, 1 on failure and 77 (skipped) when tmux, or
+deadline that only a hang reaches. Exits 0 on success, 1 on failure and 77 (skipped) when tmux, or
 libfaketime for a scenario that fixes the date, is not installed.
 """
 import os
@@ -18,9 +18,8 @@ import tempfile
 import time
 
 import texts
-from scenarios import LIBFAKETIME, Failure, Skipped, named_scenarios, run_named_scenario, with_clock
-
-DEADLINE = 10.0
+from scenarios import (HANG_SECONDS, LIBFAKETIME, Failure, Skipped, end_group_of, hung, named_scenarios,
+                       run_named_scenario, with_clock)
 
 MENU = texts.MENU_LINES
 WRONG = texts.WRONG_LINE
@@ -68,16 +67,19 @@ class Terminal:
         # to it, so its last screen stays as it left it.
         wrapped = f"{command}; echo $? > {shlex.quote(self.status_file)}; exec sleep 600"
         self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "t", *environment, wrapped)
+        # The pane's shell leads the process group of all that runs in it.
+        self.pane = int(self.tmux("display-message", "-p", "-t", "t", "#{pane_pid}"))
 
     def tmux(self, *args):
         result = subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", *args],
-                                capture_output=True, text=True, timeout=DEADLINE)
+                                capture_output=True, text=True, timeout=HANG_SECONDS)
         if result.returncode != 0:
             raise Failure(f"tmux {' '.join(args)}: {result.stderr.strip()}")
         return result.stdout
 
     def close(self):
-        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True, timeout=DEADLINE)
+        end_group_of(self.pane)
+        subprocess.run(["tmux", "-S", self.socket, "kill-server"], capture_output=True, timeout=HANG_SECONDS)
         self.folder.cleanup()
 
     def screen(self):
@@ -100,19 +102,19 @@ class Terminal:
         self.tmux("send-keys", "-t", "t", "C-d")
 
     def wait_for(self, what, condition):
-        end = time.monotonic() + DEADLINE
+        end = time.monotonic() + HANG_SECONDS
         while time.monotonic() < end:
             screen = self.screen()
             if condition(screen):
                 return screen
             time.sleep(0.02)
-        raise Failure(f"timed out waiting for {what}; the screen:\n" + "\n".join(self.screen()))
+        raise Failure(f"the program hung: no {what} within {HANG_SECONDS} s; the screen:\n" + "\n".join(self.screen()))
 
     def wait_for_text(self, text):
         return self.wait_for(repr(text), lambda screen: any(text in line for line in screen))
 
     def wait_for_exit(self):
-        end = time.monotonic() + DEADLINE
+        end = time.monotonic() + HANG_SECONDS
         while time.monotonic() < end:
             if os.path.exists(self.status_file):
                 with open(self.status_file) as status:
@@ -120,7 +122,7 @@ class Terminal:
                 if text.endswith("\n"):
                     return int(text)
             time.sleep(0.02)
-        raise Failure("agecalc did not end")
+        raise hung("agecalc")
 
 
 def expect(condition, message, screen=None):
@@ -326,14 +328,14 @@ def scenario_arguments_as_typed(agecalc):
 
 
 def wait_for_file_text(path, text):
-    end = time.monotonic() + DEADLINE
+    end = time.monotonic() + HANG_SECONDS
     while time.monotonic() < end:
         if os.path.exists(path):
             with open(path, "rb") as written:
                 if text in written.read():
                     return
         time.sleep(0.02)
-    raise Failure(f"timed out waiting for {text!r} in {path}")
+    raise Failure(f"the program hung: no {text!r} in {path} within {HANG_SECONDS} s")
 
 
 NEEDS_FAKETIME = {"result_third_line", "result_fourth_line_scrolls"}

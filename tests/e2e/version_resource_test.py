@@ -19,6 +19,9 @@ import os
 import subprocess
 import sys
 
+import wine_start
+from scenarios import HANG_SECONDS, hung
+
 
 def windows_path(path):
     """The path under wine's drive Z:, which is the root of this system."""
@@ -26,17 +29,25 @@ def windows_path(path):
 
 
 def output_of(command):
-    result = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-    return result.returncode, result.stdout.decode(), result.stderr.decode()
+    """The status, output and standard error of `command`, started through
+    the start that tells wine failing to start it apart (and starts it again)."""
+    try:
+        result = wine_start.run_starting_again_once(lambda: wine_start.run_held_back(command, HANG_SECONDS),
+                                                    command, sys.stdout)
+    except subprocess.TimeoutExpired:
+        raise SystemExit(f"FAILED: {hung(repr(command))}")
+    return result.returncode, result.stdout.decode(errors="replace"), result.stderr.decode(errors="replace")
 
 
 def main(reader, agecalc, version, company, runner):
     status, text, errors = output_of(runner + [reader, windows_path(agecalc)])
     fields = dict(line.split("\t", 1) for line in text.splitlines() if "\t" in line)
     print(text + errors, end="")
-    version_status, version_text, _ = output_of(runner + [agecalc, "--version"])
-    name_and_version, copyright_line = version_text.splitlines()[:2]
-    name, shown_version = name_and_version.split(" ", 1)
+    version_status, version_text, version_errors = output_of(runner + [agecalc, "--version"])
+    # A name and a version, then the copyright line.
+    first_lines = version_text.splitlines()[:2] + ["", ""]
+    name, _, shown_version = first_lines[0].partition(" ")
+    copyright_line = first_lines[1]
     expected = {
         "Fixed": version + ".0",
         "FileVersion": version,
@@ -47,9 +58,10 @@ def main(reader, agecalc, version, company, runner):
     }
     problems = []
     if status != 0:
-        problems.append(f"the reader ended with status {status}")
+        problems.append(f"the reader ended with status {status}" + (", having written nothing" if not text else ""))
     if version_status != 0 or shown_version != version:
-        problems.append(f"--version (status {version_status}) names {shown_version!r}, not {version!r}")
+        problems.append(f"--version (status {version_status}) names {shown_version!r}, not {version!r}; "
+                        f"it wrote {version_text!r}, and on standard error {version_errors!r}")
     if not company:
         problems.append("no company to compare with")
     for key, value in expected.items():

@@ -23,10 +23,10 @@ import time
 import uuid
 
 import texts
-from scenarios import Failure, end_group, named_scenarios, run_named_scenario, start
+import wine_start
+from scenarios import HANG_SECONDS, Failure, end_group, hung, named_scenarios, run_named_scenario, start
 from terminal_test import MENU, MENU_END, PROMPT_LINES, WRONG, expect, expect_menu_at, line_of
 
-DEADLINE = 30.0
 ROWS = 25
 
 
@@ -42,10 +42,10 @@ def start_x_server():
                    pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
-    end = time.monotonic() + 10
+    end = time.monotonic() + HANG_SECONDS
     while not number.endswith(b"\n"):
         if not select.select([read_end], [], [], max(0.0, end - time.monotonic()))[0]:
-            raise Failure("Xvfb did not say which display it took")
+            raise Failure(f"Xvfb hung: it did not say which display it took within {HANG_SECONDS} s")
         chunk = os.read(read_end, 16)
         if not chunk:
             raise Failure("Xvfb ended without a display")
@@ -108,21 +108,35 @@ def screens_in_window_console(program, arguments, steps, old_text=False):
             # whatever display the wine session began with.
             desktop = f"/desktop=agecalc-{uuid.uuid4().hex},1024x768"
             reader = [os.environ["AGECALC_SCREEN_READER"], *(["--old-text"] if old_text else [])]
-            console = start([*runner, "explorer", desktop, "wineconsole", *reader,
-                             windows_path(steps_file), windows_path(screens_file), windows_path(agecalc), *arguments],
-                            env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            try:
-                console.wait(timeout=DEADLINE)
-            except subprocess.TimeoutExpired:
-                raise Failure(f"the window console did not end within {DEADLINE} s")
-            finally:
-                end_group(console)
+            command = [*runner, "explorer", desktop, "wineconsole", *reader,
+                       windows_path(steps_file), windows_path(screens_file), windows_path(agecalc), *arguments]
+            run = wine_start.run_starting_again_once(lambda: run_window_console(command, env, screens_file),
+                                                     command, sys.stdout)
             if not os.path.exists(screens_file):
-                raise Failure("console_screen_reader wrote no screens")
+                raise Failure("console_screen_reader wrote no screens: wine did not start it, or it ended at once; "
+                              f"wine's standard error: {run.stderr.decode(errors='replace')!r}")
             with open(screens_file, encoding="utf-8") as written:
                 return parse_screens(written.read())
     finally:
         end_group(server)
+
+
+def run_window_console(command, env, screens_file):
+    """Runs the window console's `command` to its end; returns a
+    subprocess.CompletedProcess, as wine_start tells a start from: a run that
+    wrote no screens has failed, having written nothing, and its standard
+    error is wine's (and the programs')."""
+    with tempfile.TemporaryFile() as errors:
+        console = start(command, env=env, stdin=subprocess.DEVNULL, stdout=errors, stderr=errors)
+        try:
+            console.wait(timeout=HANG_SECONDS)
+        except subprocess.TimeoutExpired:
+            raise hung("the window console") from None
+        finally:
+            end_group(console)
+        errors.seek(0)
+        wrote = os.path.exists(screens_file)
+        return subprocess.CompletedProcess(command, 0 if wrote else 1, b"screens" if wrote else b"", errors.read())
 
 
 def empty(lines):

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Tells wine failing to start a program apart from the program's own failing,
-and starts a program again, once, when wine could not start it.
+"""Tells wine failing to start a program, or failing itself as the program
+ended, apart from the program's own failing, and starts a program again,
+once, when wine failed so.
 
 Usage: wine_start.py COMMAND...
 
@@ -17,7 +18,10 @@ thousand: "failed to map the shared user data", which only an environment
 that lets wine's errors through, WINEDEBUG=err+all, shows), with status 1
 and nothing from the program. That is no fault of the program; a program that
 fails on its own writes its own reason, or something on standard output,
-and is never started again.
+and is never started again. Under load, wine's own process now and then
+fails as it ends, after the program has ended, in the C library's loader
+(an assertion in dl-fini.c, status 127): the program's own status is then
+lost, and it is started again too.
 """
 import os
 import re
@@ -40,6 +44,24 @@ START_FAILURE = re.compile(rb"(([0-9a-f]{4}:)?err:virtual:\S+ )?wine: failed to 
                            rb"|([0-9a-f]{4}:)?err:virtual:\S+ failed to (open the USD section|remap the process USD).*")
 
 
+# The C library's loader failing an assertion in wine's own process as it
+# ends, whatever the program's own status (glibc's _dl_fini, while a thread
+# of wine's still loads one of wine's libraries); its last line.
+ENDING_FAILURE = re.compile(rb"Inconsistency detected by ld\.so: dl-fini\.c: .*")
+ENDED_BY_THE_LOADER = 127
+
+
+def wine_failure(status, output, errors):
+    """What wine itself failed at in a run that ended with `status`, having
+    written `output` and `errors` (bytes), as words that follow "wine", or
+    None where the run's outcome is the program's."""
+    if wine_could_not_start(status, output, errors):
+        return "could not start"
+    if status == ENDED_BY_THE_LOADER and ENDING_FAILURE.fullmatch((errors.splitlines() or [b""])[-1]):
+        return "failed, in the C library's loader, as it ended"
+    return None
+
+
 def wine_could_not_start(status, output, errors):
     """Whether a run that ended with `status`, having written `output` and
     `errors` (bytes), is wine failing to start the program: a failure status,
@@ -50,31 +72,29 @@ def wine_could_not_start(status, output, errors):
             and all(WINE_LINE.fullmatch(line) for line in lines))
 
 
-def report_start_failure(command, errors, log):
-    """Says on `log` (a text stream) that wine could not start `command` and
-    that it is started again, with wine's own lines (`errors`)."""
-    print(f"wine could not start {command!r}; starting it again, once. wine said:", file=log)
-    print(errors.decode(errors="replace").rstrip("\n"), file=log, flush=True)
-
-
 def run_starting_again_once(run_once, command, log):
     """Runs `command` through `run_once` (which returns a
-    subprocess.CompletedProcess); when wine could not start it, says so on
-    `log`, with wine's lines, and runs it once more. Returns the last run."""
+    subprocess.CompletedProcess); when wine failed itself (wine_failure), says
+    so on `log` (a text stream), with wine's lines, and runs it once more.
+    Returns the last run."""
     result = run_once()
-    if wine_could_not_start(result.returncode, result.stdout, result.stderr):
-        report_start_failure(command, result.stderr, log)
+    failure = wine_failure(result.returncode, result.stdout, result.stderr)
+    if failure:
+        print(f"wine {failure} {command!r}; starting it again, once. wine said:", file=log)
+        print(result.stderr.decode(errors="replace").rstrip("\n"), file=log, flush=True)
         result = run_once()
     return result
 
 
-def run_held_back(command):
-    """Runs `command` to its end and returns a subprocess.CompletedProcess with
-    what it wrote. The output is held in files, not pipes: a background
+def run_held_back(command, timeout=None):
+    """Runs `command` to its end and returns a
+    subprocess.CompletedProcess with what it wrote; raises
+    subprocess.TimeoutExpired when it has not ended within `timeout` seconds
+    (None: no limit). The output is held in files, not pipes: a background
     process that wine starts with the program (its services) may keep them
     open, and the run has ended when the command has, not when they do."""
     with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
-        status = subprocess.run(command, stdout=output, stderr=errors).returncode
+        status = subprocess.run(command, stdout=output, stderr=errors, timeout=timeout).returncode
         output.seek(0)
         errors.seek(0)
         return subprocess.CompletedProcess(command, status, output.read(), errors.read())
@@ -89,8 +109,9 @@ def main():
     sys.stderr.buffer.flush()
     if result.returncode < 0:
         # Ended by a signal: this launcher ends by the same, so that the test
-        # runner reports the signal.
-        signal.signal(-result.returncode, signal.SIG_DFL)
+        # runner reports the signal (SIGKILL's action is the default already).
+        if -result.returncode != signal.SIGKILL:
+            signal.signal(-result.returncode, signal.SIG_DFL)
         os.kill(os.getpid(), -result.returncode)
     return result.returncode
 

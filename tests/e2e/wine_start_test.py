@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks that only wine's own failure to start a program is retried, once:
-the rule that tells it apart, and the two places that retry (wine_start.py
-as a launcher, and scenarios.run) with a fake wine that counts its starts."""
+the rule that tells it apart, and the places that retry (wine_start.py as a
+launcher, and scenarios.run, with a fake wine that counts its starts; and a
+scenario whose start of the program wine could not make)."""
 import contextlib
 import io
 import os
@@ -18,6 +19,8 @@ import wine_start
 HERE = os.path.dirname(os.path.abspath(__file__))
 # wine 8's words, as a test run had them, when it could not start a program.
 SHARED_DATA = b"err:virtual:virtual_alloc_first_teb wine: failed to map the shared user data: c0000018\n"
+# The C library's loader in wine's process as it ended, under load.
+DL_FINI = b"Inconsistency detected by ld.so: dl-fini.c: 87: _dl_fini: Assertion `ns != LM_ID_BASE || i == nloaded' failed!\n"
 
 # A fake wine: $1 is a file that counts its starts; the first $2 starts fail
 # as wine fails to start a program, the later ones run the program, which
@@ -62,10 +65,16 @@ class TellsWineFailingApart(unittest.TestCase):
             # A program that ran to its end, whatever wine said.
             (0, b"", SHARED_DATA, False),
             (-9, b"", b"", False),
+            # wine's loader failing as the program ended, whatever it wrote,
+            # with the loader's status and its line last.
+            (127, b"[  PASSED  ] 1 test.\n", DL_FINI, True),
+            (127, b"", b"agecalc: x\n" + DL_FINI, True),
+            (1, b"", DL_FINI, False),
+            (127, b"", DL_FINI + b"agecalc: x\n", False),
         ]
         for status, output, errors, wanted in cases:
             with self.subTest(status=status, output=output, errors=errors):
-                self.assertEqual(wine_start.wine_could_not_start(status, output, errors), wanted)
+                self.assertEqual(wine_start.wine_failure(status, output, errors) is not None, wanted)
 
 
 class RetriesOnce(unittest.TestCase):
@@ -101,6 +110,11 @@ class RetriesOnce(unittest.TestCase):
         self.assertEqual((result.returncode, result.stdout, result.stderr, self.starts()),
                          (1, b"", b"agecalc: read error: x\n", 1))
 
+    def test_launcher_ends_by_the_signal_that_ended_the_command(self):
+        for ending in (signal.SIGKILL, signal.SIGTERM):
+            with self.subTest(ending=ending):
+                self.assertEqual(self.launch(["sh", "-c", f"kill -{ending} $$"]).returncode, -ending)
+
     def test_launcher_passes_on_a_status_and_output(self):
         result = self.launch(self.fake_wine(failed_starts=0, status=3))
         self.assertEqual((result.returncode, result.stdout, result.stderr, self.starts()), (3, b"ran\n", b"", 1))
@@ -133,6 +147,35 @@ class RetriesOnce(unittest.TestCase):
     def test_scenario_run_never_starts_a_failing_program_again(self):
         result, log = self.scenario_run(self.fake_wine(failed_starts=0, errors="agecalc: read error: x\\n", status=1))
         self.assertEqual((result.returncode, result.stderr, self.starts(), log), (1, b"agecalc: read error: x\n", 1, ""))
+
+    def scenario_runs(self, errors_of_first_run):
+        """How often run_again_where_wine_could_not_start runs a scenario
+        whose first start of the program wrote `errors_of_first_run` and
+        nothing else, with status 1, and what it logged."""
+        runs = []
+
+        def scenario(program):
+            runs.append(program)
+            if len(runs) == 1:
+                scenarios.expect_started(1, b"", errors_of_first_run)
+                raise scenarios.Failure("the program failed")
+
+        log = io.StringIO()
+        with contextlib.redirect_stdout(log):
+            try:
+                scenarios.run_again_where_wine_could_not_start(scenario, ["wine", "agecalc.exe"])
+            except scenarios.Failure:
+                pass
+        return len(runs), log.getvalue()
+
+    def test_scenario_that_wine_could_not_start_runs_again_once_and_says_so(self):
+        runs, log = self.scenario_runs(SHARED_DATA)
+        self.assertEqual(runs, 2)
+        self.assertIn("wine could not start the program", log)
+
+    def test_scenario_that_fails_on_its_own_runs_once(self):
+        self.assertEqual(self.scenario_runs(b"agecalc: read error: x\n"), (1, ""))
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -32,7 +32,9 @@
 
 namespace {
 
-constexpr DWORD deadline_ms = 20000;
+// How long a step may take before the program counts as hung: far beyond
+// what any step takes on a busy machine, and below the test's own limit.
+constexpr DWORD deadline_ms = 120000;
 constexpr DWORD poll_ms = 50;
 
 std::string utf8_of(const std::wstring& text) {

@@ -184,6 +184,10 @@ TEST(FileSource, ReportsEachFailedReadInTheSystemsWords) {
     ::close(folder);
 }
 
+// How long a wait may take before the call counts as hung: far beyond what
+// any takes on a busy machine.
+constexpr std::chrono::seconds hang_limit{30};
+
 // The processor time that the calling thread has used so far.
 std::chrono::nanoseconds thread_cpu_time() {
     timespec used{};
@@ -214,8 +218,8 @@ TEST(FileSource, WaitsOnANonBlockingPipeUntilInputArrivesOrEnds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_EQ(::write(pipe.ends[1], "a 15", 4), 4);
         // The end stays open until the input is read, so that only the input's arrival can end that wait.
-        EXPECT_EQ(read.wait_for(std::chrono::seconds(5)), std::future_status::ready)
-            << "the read went on waiting after the input had arrived";
+        EXPECT_EQ(read.wait_for(hang_limit), std::future_status::ready)
+            << "the read hung: it went on waiting after the input had arrived";
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         pipe.close_end(1);
     });
@@ -354,8 +358,8 @@ TEST(FileSink, WritesOnWhenASignalInterruptsTheWait) {
 
 // Runs `call` in a child process that may hold no open file at all, so that
 // poll, given one descriptor, fails (EINVAL) where the call waits. Returns
-// the reason the call reported, "" for none, or "still running" when it has
-// not ended within five seconds (it is then killed).
+// the reason the call reported, "" for none, or "hung: still running" when
+// it has not ended within the hang limit (it is then killed).
 std::string reason_given_with_no_files_allowed(const std::function<std::optional<Failure>()>& call) {
     Pipe result;
     const pid_t child = ::fork();
@@ -367,13 +371,13 @@ std::string reason_given_with_no_files_allowed(const std::function<std::optional
         _exit(::write(result.ends[1], reason.data(), reason.size()) < 0 ? 2 : 0);
     }
     result.close_end(1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + hang_limit;
     int status = 0;
     while (::waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
-            return "still running";
+            return "hung: still running";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

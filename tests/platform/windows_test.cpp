@@ -22,6 +22,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 #include <utility>
@@ -765,10 +766,30 @@ std::wstring agecalc_program() {
     return (std::filesystem::path(tests).parent_path().parent_path() / L"agecalc.exe").wstring();
 }
 
+// Starts `program` with `command_line` as CreateProcessW does; returns 0, or
+// the error with which it could not start it. Wine now and then fails to set
+// up a new process, under load, with ERROR_INTERNAL_ERROR (1359): no fault
+// of the program, which is then started again, once, saying so. Any other
+// error is the test's.
+DWORD create_process(const std::wstring& program, std::wstring command_line, STARTUPINFOW& start,
+                     PROCESS_INFORMATION& started) {
+    for (int starts = 1;; ++starts) {
+        if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
+                             &started)) {
+            return 0;
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_INTERNAL_ERROR || starts == 2) return error;
+        std::cout << "wine could not start " << std::filesystem::path(program).string()
+                  << " (error 1359, ERROR_INTERNAL_ERROR); starting it again, once" << std::endl;
+    }
+}
+
 // Starts agecalc.exe with `arguments` after its name on the UTF-16 command
 // line, as Windows hands a program any text, a lone surrogate among it, and
 // with its input at NUL; returns what it wrote and its status once it has
-// ended (ended by force, failing the test, after 60 s).
+// ended (ended by force, failing the test, after hang_ms: a hang).
+constexpr DWORD hang_ms = 60000;
 StartedProgram start_agecalc(const std::wstring& arguments) {
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE output[2] = {};  // the reading end and the writing end
@@ -784,13 +805,11 @@ StartedProgram start_agecalc(const std::wstring& arguments) {
     start.hStdOutput = output[1];
     start.hStdError = errors[1];
     const std::wstring program = agecalc_program();
-    std::wstring command_line = L"\"" + program + L"\" " + arguments;
     PROCESS_INFORMATION started{};
     StartedProgram run;
-    if (::CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
-                         &started)) {
-        if (::WaitForSingleObject(started.hProcess, 60000) != WAIT_OBJECT_0) {
-            ADD_FAILURE() << "agecalc.exe has not ended within 60 s";
+    if (const DWORD error = create_process(program, L"\"" + program + L"\" " + arguments, start, started); error == 0) {
+        if (::WaitForSingleObject(started.hProcess, hang_ms) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "agecalc.exe hung: it did not finish within " << hang_ms / 1000 << " s";
             ::TerminateProcess(started.hProcess, 1);
             ::WaitForSingleObject(started.hProcess, INFINITE);
         }
@@ -798,7 +817,7 @@ StartedProgram start_agecalc(const std::wstring& arguments) {
         ::CloseHandle(started.hThread);
         ::CloseHandle(started.hProcess);
     } else {
-        ADD_FAILURE() << "cannot start " << std::filesystem::path(program).string() << ": error " << ::GetLastError();
+        ADD_FAILURE() << "cannot start " << std::filesystem::path(program).string() << ": error " << error;
     }
     for (const HANDLE handle : {nul, output[1], errors[1]}) ::CloseHandle(handle);
     for (auto [from, into] : {std::pair{output[0], &run.output}, std::pair{errors[0], &run.errors}}) {

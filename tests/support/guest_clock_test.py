@@ -16,7 +16,10 @@ import time
 YEAR = 365 * 86400
 # 2040-02-29 12:00:00 UTC, a date past a 32-bit time_t.
 LEAP_DAY_2040_NOON = 2214129600
-SLACK = 5  # seconds that starting the probe under an emulator may take
+# Seconds that starting the probe may take, under an emulator on a busy
+# machine: far fewer than any shift tested, so a wrong clock still shows.
+SLACK = 60
+HANG_SECONDS = 120
 
 
 def probe(faked, zone="UTC", twice=False):
@@ -29,7 +32,10 @@ def probe(faked, zone="UTC", twice=False):
     if faked is not None:
         env["FAKETIME"] = faked
     real, monotonic = time.time(), time.monotonic()
-    result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60)
+    try:
+        result = subprocess.run(command, env=env, capture_output=True, text=True, timeout=HANG_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise AssertionError(f"the probe hung: it did not finish within {HANG_SECONDS} s") from None
     return real, monotonic, result
 
 
